@@ -1,0 +1,322 @@
+#include "platform/foundation/Value.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/foundation/StringReadings.h"
+
+namespace ovp {
+
+Value::Value(Dictionary dictionary) : storage_(detail::Box<Dictionary>(std::move(dictionary))) {}
+Value::Value(std::shared_ptr<Object> object) {
+    if (object) storage_ = std::move(object);
+}
+Value::~Value() = default;
+
+const char* Value::typeName(Type type) {
+    switch (type) {
+        case Type::Null: return "null";
+        case Type::Boolean: return "boolean";
+        case Type::Integer: return "integer";
+        case Type::Real: return "real";
+        case Type::String: return "string";
+        case Type::Data: return "data";
+        case Type::Date: return "date";
+        case Type::Array: return "array";
+        case Type::Dictionary: return "dictionary";
+        case Type::Uid: return "uid";
+        case Type::Object: return "object";
+    }
+    return "unknown";
+}
+
+const Value& Value::null() {
+    static const Value empty;
+    return empty;
+}
+
+bool Value::boolean() const {
+    auto* value = std::get_if<bool>(&storage_);
+    return value && *value;
+}
+
+int64_t Value::integer() const {
+    auto* value = std::get_if<detail::Integer>(&storage_);
+    return value ? static_cast<int64_t>(value->bits) : 0;
+}
+
+uint64_t Value::unsignedInteger() const {
+    auto* value = std::get_if<detail::Integer>(&storage_);
+    return value ? value->bits : 0;
+}
+
+bool Value::isUnsignedInteger() const {
+    auto* value = std::get_if<detail::Integer>(&storage_);
+    return value && value->isUnsigned;
+}
+
+double Value::real() const {
+    auto* value = std::get_if<double>(&storage_);
+    return value ? *value : 0.0;
+}
+
+Date Value::date() const {
+    auto* value = std::get_if<Date>(&storage_);
+    return value ? *value : Date{};
+}
+
+Uid Value::uid() const {
+    auto* value = std::get_if<Uid>(&storage_);
+    return value ? *value : Uid{};
+}
+
+const Dictionary* Value::asDictionary() const {
+    auto* box = std::get_if<detail::Box<Dictionary>>(&storage_);
+    return box ? &box->get() : nullptr;
+}
+
+Dictionary* Value::asDictionary() {
+    auto* box = std::get_if<detail::Box<Dictionary>>(&storage_);
+    return box ? &box->get() : nullptr;
+}
+
+std::shared_ptr<Object> Value::object() const {
+    auto* value = std::get_if<std::shared_ptr<Object>>(&storage_);
+    return value ? *value : nullptr;
+}
+
+const Value& Value::operator[](std::string_view key) const {
+    if (auto* dictionary = asDictionary()) return dictionary->get(key);
+    return null();
+}
+
+const Value& Value::operator[](size_t index) const {
+    if (auto* array = asArray(); array && index < array->size()) return (*array)[index];
+    return null();
+}
+
+size_t Value::count() const {
+    if (auto* array = asArray()) return array->size();
+    if (auto* dictionary = asDictionary()) return dictionary->size();
+    if (auto* data = asData()) return data->size();
+    return 0;
+}
+
+namespace {
+
+// A real converted to an integer type the way the readings want it: truncation toward
+// zero, saturation at the limits, NaN as 0.
+template <typename I>
+I saturatingTruncate(double real) {
+    if (std::isnan(real)) return 0;
+    if (real >= static_cast<double>(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
+    if (real <= static_cast<double>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
+    return static_cast<I>(real);
+}
+
+}  // namespace
+
+bool Value::boolValue() const {
+    switch (type()) {
+        case Type::Boolean: return boolean();
+        case Type::Integer: return unsignedInteger() != 0;
+        // Fractions truncate toward zero first, so 0.5 reads NO (the documented reading
+        // of NSNumber's re-implementation; Apple's own is unverified).
+        case Type::Real: return saturatingTruncate<int64_t>(real()) != 0;
+        case Type::String: return readings::stringBoolValue(*asString());
+        default: return false;
+    }
+}
+
+int32_t Value::intValue() const {
+    switch (type()) {
+        case Type::Boolean: return boolean() ? 1 : 0;
+        case Type::Integer: return static_cast<int32_t>(static_cast<uint32_t>(unsignedInteger()));
+        case Type::Real: return saturatingTruncate<int32_t>(real());
+        case Type::String: return readings::stringIntValue(*asString());
+        default: return 0;
+    }
+}
+
+int64_t Value::integerValue() const {
+    switch (type()) {
+        case Type::Boolean: return boolean() ? 1 : 0;
+        case Type::Integer: return integer();
+        case Type::Real: return saturatingTruncate<int64_t>(real());
+        case Type::String: return readings::stringIntegerValue(*asString());
+        default: return 0;
+    }
+}
+
+double Value::doubleValue() const {
+    switch (type()) {
+        case Type::Boolean: return boolean() ? 1.0 : 0.0;
+        case Type::Integer:
+            return isUnsignedInteger() ? static_cast<double>(unsignedInteger()) : static_cast<double>(integer());
+        case Type::Real: return real();
+        case Type::String: return readings::stringDoubleValue(*asString());
+        default: return 0.0;
+    }
+}
+
+float Value::floatValue() const {
+    return static_cast<float>(doubleValue());
+}
+
+std::string Value::stringValue() const {
+    switch (type()) {
+        case Type::String: return *asString();
+        case Type::Boolean: return boolean() ? "1" : "0";
+        case Type::Integer:
+            return isUnsignedInteger() ? std::to_string(unsignedInteger()) : std::to_string(integer());
+        case Type::Real: return readings::shortestRealText(real());
+        default: return "";
+    }
+}
+
+namespace {
+
+bool numbersEqual(const Value& a, const Value& b) {
+    if (a.isReal() || b.isReal()) return a.doubleValue() == b.doubleValue();
+    // Booleans read as 0 and 1; integers compare by sign and bits.
+    auto asWide = [](const Value& v) -> std::pair<bool, uint64_t> {
+        if (v.isBoolean()) return {false, v.boolean() ? 1u : 0u};
+        if (v.isUnsignedInteger()) return {false, v.unsignedInteger()};
+        int64_t signedValue = v.integer();
+        return {signedValue < 0, static_cast<uint64_t>(signedValue)};
+    };
+    return asWide(a) == asWide(b);
+}
+
+}  // namespace
+
+bool Value::operator==(const Value& other) const {
+    if (isNumber() && other.isNumber()) return numbersEqual(*this, other);
+    if (type() != other.type()) return false;
+    switch (type()) {
+        case Type::Null: return true;
+        case Type::String: return *asString() == *other.asString();
+        case Type::Data: return *asData() == *other.asData();
+        case Type::Date: return date() == other.date();
+        case Type::Uid: return uid() == other.uid();
+        case Type::Array: return *asArray() == *other.asArray();
+        case Type::Dictionary: return *asDictionary() == *other.asDictionary();
+        case Type::Object: return object() == other.object();
+        default: return false;
+    }
+}
+
+bool Value::sameAs(const Value& other) const {
+    if (type() != other.type()) return false;
+    switch (type()) {
+        case Type::Null: return true;
+        case Type::Boolean: return boolean() == other.boolean();
+        case Type::Integer:
+            return unsignedInteger() == other.unsignedInteger() && isUnsignedInteger() == other.isUnsignedInteger();
+        case Type::Real: {
+            double a = real(), b = other.real();
+            return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+        }
+        case Type::Array: {
+            const Array& a = *asArray();
+            const Array& b = *other.asArray();
+            if (a.size() != b.size()) return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (!a[i].sameAs(b[i])) return false;
+            return true;
+        }
+        case Type::Dictionary: return asDictionary()->sameAs(*other.asDictionary());
+        default: return *this == other;
+    }
+}
+
+// ---- Dictionary ----
+
+Dictionary::Dictionary(std::initializer_list<Entry> entries) {
+    reserve(entries.size());
+    for (const auto& entry : entries) set(entry.first, entry.second);
+}
+
+std::vector<std::string> Dictionary::keys() const {
+    std::vector<std::string> result;
+    result.reserve(entries_.size());
+    for (const auto& entry : entries_) result.push_back(entry.first);
+    return result;
+}
+
+const Value* Dictionary::find(std::string_view key) const {
+    auto found = index_.find(key);
+    return found == index_.end() ? nullptr : &entries_[found->second].second;
+}
+
+Value* Dictionary::find(std::string_view key) {
+    auto found = index_.find(key);
+    return found == index_.end() ? nullptr : &entries_[found->second].second;
+}
+
+const Value& Dictionary::get(std::string_view key) const {
+    const Value* value = find(key);
+    return value ? *value : Value::null();
+}
+
+void Dictionary::set(std::string key, Value value) {
+    if (Value* existing = find(key)) {
+        *existing = std::move(value);
+        return;
+    }
+    index_.emplace(key, entries_.size());
+    entries_.emplace_back(std::move(key), std::move(value));
+}
+
+Value& Dictionary::operator[](const std::string& key) {
+    if (Value* existing = find(key)) return *existing;
+    index_.emplace(key, entries_.size());
+    entries_.emplace_back(key, Value());
+    return entries_.back().second;
+}
+
+bool Dictionary::remove(std::string_view key) {
+    auto found = index_.find(key);
+    if (found == index_.end()) return false;
+    size_t position = found->second;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+    reindex();
+    return true;
+}
+
+void Dictionary::clear() {
+    entries_.clear();
+    index_.clear();
+}
+
+void Dictionary::reserve(size_t count) {
+    entries_.reserve(count);
+    index_.reserve(count);
+}
+
+void Dictionary::reindex() {
+    index_.clear();
+    index_.reserve(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+}
+
+bool Dictionary::operator==(const Dictionary& other) const {
+    if (size() != other.size()) return false;
+    for (const auto& [key, value] : entries_) {
+        const Value* theirs = other.find(key);
+        if (!theirs || !(value == *theirs)) return false;
+    }
+    return true;
+}
+
+bool Dictionary::sameAs(const Dictionary& other) const {
+    if (size() != other.size()) return false;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].first != other.entries_[i].first) return false;
+        if (!entries_[i].second.sameAs(other.entries_[i].second)) return false;
+    }
+    return true;
+}
+
+}  // namespace ovp
