@@ -8,8 +8,9 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   clang libclang-rt-14-dev
   libpugixml-dev libicu-dev libcurl4-openssl-dev
-  zlib1g-dev liblzma-dev liblz4-dev
-  libcli11-dev nlohmann-json3-dev libcpp-httplib-dev
+  zlib1g-dev liblzma-dev liblz4-dev xz-utils
+  libpng-dev libjpeg62-turbo-dev
+  libcli11-dev nlohmann-json3-dev libcpp-httplib-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -1,0 +1,147 @@
+// Speed of the cross-process services: one CFPreferences set (locked read-modify-write
+// with an atomic replacement) and one copy on domains of growing size, a Darwin post to
+// a number of observing sockets and the round trip to one observer, and the main run
+// loop's throughput of posted blocks and stepped timers on a manual clock.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/CFPreferences.h"
+#include "platform/foundation/DarwinNotifyCenter.h"
+#include "platform/foundation/DarwinObserver.h"
+#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ManualClock.h"
+#include "platform/foundation/PreferenceStore.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh device root for one benchmark, removed afterwards.
+class BenchRoot {
+public:
+    BenchRoot() {
+        path_ = fs::temp_directory_path() / ("ovp-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        fs::create_directories(path_);
+        ovp::DeviceRoot::setRoot(path_);
+    }
+    ~BenchRoot() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+
+private:
+    static inline int counter_ = 0;
+    fs::path path_;
+};
+
+void fillDomain(const std::string& domain, int64_t keys) {
+    ovp::PreferenceStore::update(domain, [&](ovp::Dictionary& settings) {
+        for (int64_t i = 0; i < keys; ++i) settings.set("key-" + std::to_string(i), ovp::Value(i));
+        return true;
+    });
+}
+
+void PreferencesSet(benchmark::State& state) {
+    BenchRoot root;
+    fillDomain("com.example.bench", state.range(0));
+    int64_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ovp::CFPreferencesSetAppValue("changing", ovp::Value(++i), "com.example.bench"));
+    }
+}
+BENCHMARK(PreferencesSet)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void PreferencesCopy(benchmark::State& state) {
+    BenchRoot root;
+    fillDomain("com.example.bench", state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ovp::CFPreferencesCopyAppValue("key-1", "com.example.bench"));
+    }
+}
+BENCHMARK(PreferencesCopy)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void DarwinPost(benchmark::State& state) {
+    BenchRoot root;
+    std::atomic<int64_t> received{0};
+    std::vector<std::unique_ptr<ovp::DarwinObserver>> observers;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        auto observer = ovp::DarwinObserver::observe({"com.example.bench"}, [&](const std::string&) { ++received; });
+        if (observer) observers.push_back(std::move(*observer));
+    }
+    auto& center = ovp::DarwinNotifyCenter::center();
+    for (auto _ : state) {
+        center.postNotification("com.example.bench");
+    }
+    center.clearPostedNotifications();
+    state.counters["received"] = static_cast<double>(received.load());
+}
+BENCHMARK(DarwinPost)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// From a post to the observer's callback on its own thread.
+void DarwinRoundTrip(benchmark::State& state) {
+    BenchRoot root;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int64_t received = 0;
+    auto observer = ovp::DarwinObserver::observe({"com.example.bench"}, [&](const std::string&) {
+        {
+            std::lock_guard lock(mutex);
+            ++received;
+        }
+        arrived.notify_one();
+    });
+    if (!observer) {
+        state.SkipWithError(observer.error().description.c_str());
+        return;
+    }
+    auto& center = ovp::DarwinNotifyCenter::center();
+    int64_t sent = 0;
+    for (auto _ : state) {
+        center.postNotification("com.example.bench");
+        ++sent;
+        std::unique_lock lock(mutex);
+        arrived.wait(lock, [&] { return received == sent; });
+    }
+    center.clearPostedNotifications();
+}
+BENCHMARK(DarwinRoundTrip)->Unit(benchmark::kMicrosecond);
+
+void MainQueueBlocks(benchmark::State& state) {
+    auto& loop = ovp::RunLoop::main();
+    loop.reset(std::make_shared<ovp::ManualClock>());
+    int64_t ran = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) ovp::DispatchQueue::main().async([&] { ++ran; });
+        loop.runUntilIdle();
+    }
+    state.SetItemsProcessed(ran);
+}
+BENCHMARK(MainQueueBlocks);
+
+void SteppedTimers(benchmark::State& state) {
+    auto& loop = ovp::RunLoop::main();
+    loop.reset(std::make_shared<ovp::ManualClock>());
+    int64_t fired = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            ovp::Timer::scheduledTimerWithTimeInterval(0.001 * (i % 100), false, [&](ovp::Timer&) { ++fired; });
+        }
+        loop.advance(0.1);
+    }
+    state.SetItemsProcessed(fired);
+}
+BENCHMARK(SteppedTimers);
+
+}  // namespace

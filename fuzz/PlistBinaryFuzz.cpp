@@ -1,0 +1,26 @@
+// Fuzz target: the binary property-list reader over arbitrary bytes. Whatever reads must
+// write again in the binary form and read back the same, and must write as XML (or be
+// refused cleanly) and read back from it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/foundation/plist/BinaryPropertyListReader.h"
+#include "platform/foundation/plist/PropertyList.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto value = ovp::BinaryPropertyListReader::read(data, size);
+    if (!value) {
+        if (value.error().description.empty()) std::abort();
+        return 0;
+    }
+    auto binary = ovp::PropertyList::write(*value, ovp::PropertyListFormat::Binary);
+    if (!binary) std::abort();
+    auto again = ovp::PropertyList::read(*binary);
+    if (!again || !again->sameAs(*value)) std::abort();
+    // XML refuses some values (U+0000 in strings, dates beyond its years); what it
+    // writes it must read.
+    auto xml = ovp::PropertyList::write(*value, ovp::PropertyListFormat::Xml);
+    if (xml && !ovp::PropertyList::read(*xml)) std::abort();
+    return 0;
+}

@@ -1,0 +1,36 @@
+// COMPRESSION_LZMA on liblzma: LZMA2 in the .xz container. The encoder uses the system
+// library's fixed preset 6 with a CRC64 check; the decoder reads .xz with any check type
+// and also the legacy .lzma container, as the system library does.
+#pragma once
+
+#include <lzma.h>
+
+#include <memory>
+
+#include "platform/media/compression/CompressionBackend.h"
+
+namespace ovp {
+
+class LzmaBackend final : public CompressionBackend {
+public:
+    // The decoder refuses streams that would need more memory than this (the dictionary
+    // size comes from the input). Preset 9 needs about 65 MiB.
+    static constexpr uint64_t kDecoderMemoryLimit = uint64_t{256} << 20;
+
+    // nullptr when liblzma cannot set up the stream.
+    static std::unique_ptr<LzmaBackend> make(bool encode);
+    ~LzmaBackend() override;
+    LzmaBackend(const LzmaBackend&) = delete;
+    LzmaBackend& operator=(const LzmaBackend&) = delete;
+
+    CompressionStatus process(CompressionStream& stream, bool finalize) override;
+
+private:
+    explicit LzmaBackend(bool encode) : encode_(encode) {}
+
+    bool encode_;
+    bool ended_ = false;
+    lzma_stream lzma_ = LZMA_STREAM_INIT;
+};
+
+}  // namespace ovp

@@ -1,0 +1,111 @@
+// Dispatch: method lookup up the superclass chain, calls with the running-body record, and
+// the decision OVP_REPLACEABLE asks for (run the C++ body, or the category standing in).
+#include "platform/runtime/Dispatch.h"
+
+#include <mutex>
+#include <shared_mutex>
+
+#include "platform/runtime/Class.h"
+#include "platform/runtime/Object.h"
+#include "platform/runtime/Registry.h"
+
+namespace ovp::detail {
+namespace {
+
+thread_local const DispatchScope* tCurrentScope = nullptr;
+
+}  // namespace
+
+DispatchScope::DispatchScope(const Object& runningObject, std::string_view runningSelector,
+                             const Class* bodyOwner, Kind scopeKind)
+    : object(&runningObject),
+      selector(runningSelector),
+      owner(bodyOwner),
+      kind(scopeKind),
+      previous_(tCurrentScope) {
+    tCurrentScope = this;
+}
+
+DispatchScope::~DispatchScope() { tCurrentScope = previous_; }
+
+const DispatchScope* DispatchScope::current() { return tCurrentScope; }
+
+std::shared_ptr<const MethodEntry> Dispatch::findInstanceMethod(const Class* from,
+                                                                std::string_view selector) {
+    std::shared_lock lock(Registry::shared().mutex());
+    for (const Class* runtimeClass = from; runtimeClass; runtimeClass = runtimeClass->superclass_) {
+        const auto& table = runtimeClass->tables_->instanceMethods;
+        if (auto found = table.find(selector); found != table.end()) return found->second;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const ClassMethodEntry> Dispatch::findClassMethod(const Class* from,
+                                                                  std::string_view selector) {
+    std::shared_lock lock(Registry::shared().mutex());
+    for (const Class* runtimeClass = from; runtimeClass; runtimeClass = runtimeClass->superclass_) {
+        const auto& table = runtimeClass->tables_->classMethods;
+        if (auto found = table.find(selector); found != table.end()) return found->second;
+    }
+    return nullptr;
+}
+
+Value Dispatch::call(const MethodEntry& entry, Object& self, Arguments arguments) {
+    if (!entry.native) return entry.call(self, arguments);
+    DispatchScope scope(self, entry.selector, entry.owner, DispatchScope::Kind::Virtual);
+    return entry.call(self, arguments);
+}
+
+Value Dispatch::callDirect(const MethodEntry& entry, Object& self, Arguments arguments) {
+    if (!entry.native) return entry.direct(self, arguments);
+    DispatchScope scope(self, entry.selector, entry.owner, DispatchScope::Kind::Direct);
+    return entry.direct(self, arguments);
+}
+
+bool Dispatch::replacementsPossible() { return Registry::shared().replacementsPossible(); }
+
+std::shared_ptr<const MethodEntry> Dispatch::standIn(const Object& self, const Class* bodyClass,
+                                                     std::string_view selector) {
+    // What the method is when looked up from `from`, if that is not a C++ body.
+    auto nonNativeFrom = [selector](const Class* from) -> std::shared_ptr<const MethodEntry> {
+        std::shared_ptr<const MethodEntry> entry = findInstanceMethod(from, selector);
+        return entry && !entry->native ? entry : nullptr;
+    };
+    const DispatchScope* running = DispatchScope::current();
+    if (running && running->object == &self && running->selector == selector) {
+        using Kind = DispatchScope::Kind;
+        // The runtime called this very body (directly, or virtually from an entry at or
+        // above its class): it runs.
+        if ((running->kind == Kind::Direct && running->owner == bodyClass) ||
+            (running->kind == Kind::Virtual && bodyClass->isSubclassOfClass(running->owner))) {
+            return nullptr;
+        }
+        // A subclass's body called Base::method: resolve from Base, as super does.
+        if (running->owner != bodyClass && running->owner->isSubclassOfClass(bodyClass)) {
+            return nonNativeFrom(bodyClass);
+        }
+        // Otherwise the body calls its own selector on the same object: a fresh call.
+    }
+    // A fresh C++ call. If a C++ body below this one is registered for the object, this body
+    // is not the C++ final override and runs as super of it: resolve from here. Otherwise
+    // this body is the final override and the call takes the object's first entry.
+    std::shared_ptr<const MethodEntry> first;
+    std::shared_ptr<const MethodEntry> nearestNative;
+    {
+        std::shared_lock lock(Registry::shared().mutex());
+        for (const Class* runtimeClass = self.objectClass(); runtimeClass && !nearestNative;
+             runtimeClass = runtimeClass->superclass_) {
+            const auto& table = runtimeClass->tables_->instanceMethods;
+            auto found = table.find(selector);
+            if (found == table.end()) continue;
+            if (!first) first = found->second;
+            if (found->second->native) nearestNative = found->second;
+        }
+    }
+    if (nearestNative && nearestNative->owner != bodyClass && nearestNative->owner->isSubclassOfClass(bodyClass)) {
+        return nonNativeFrom(bodyClass);
+    }
+    return first && !first->native ? first : nullptr;
+}
+
+}  // namespace ovp::detail

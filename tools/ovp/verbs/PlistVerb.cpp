@@ -1,0 +1,96 @@
+// `ovp plist`: shows a property list in any form as a readable listing, and converts
+// between the forms (binary and XML out; binary, XML and old-style text in).
+//
+//   ovp plist show IN
+//   ovp plist convert IN --to xml|binary [-o OUT]
+//
+// IN may be "-" for standard input; OUT absent or "-" is standard output. OUT is written
+// atomically, so a failed conversion leaves no file and an old OUT untouched.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/plist/PropertyList.h"
+#include "platform/foundation/plist/PropertyListPrinter.h"
+#include "tools/ovp/VerbRegistry.h"
+
+namespace {
+
+using ovp::cli::CommandError;
+
+bool isStandardStream(const std::string& path) { return path.empty() || path == "-"; }
+
+std::string displayName(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+ovp::Bytes readInput(const std::string& path) {
+    if (!isStandardStream(path)) {
+        auto bytes = ovp::FileSystem::readFile(path, ovp::PropertyListLimits::kMaxInputSize);
+        if (!bytes) throw CommandError(bytes.error().description);
+        return std::move(*bytes);
+    }
+    ovp::Bytes bytes;
+    uint8_t buffer[65536];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        if (bytes.size() + count > ovp::PropertyListLimits::kMaxInputSize)
+            throw CommandError("standard input: more than the property-list size limit");
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+    if (std::ferror(stdin)) throw CommandError("cannot read standard input");
+    return bytes;
+}
+
+ovp::Value readPropertyList(const std::string& path) {
+    ovp::Bytes bytes = readInput(path);
+    auto value = ovp::PropertyList::read(bytes);
+    if (!value) throw CommandError(displayName(path) + ": " + value.error().description);
+    return std::move(*value);
+}
+
+void writeStandardOutput(const void* data, size_t size) {
+    if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0)
+        throw CommandError("cannot write to standard output");
+}
+
+struct ConvertOptions {
+    std::string input;
+    std::string to;
+    std::string output;
+};
+
+void convert(const ConvertOptions& options) {
+    ovp::Value value = readPropertyList(options.input);
+    auto format = options.to == "xml" ? ovp::PropertyListFormat::Xml : ovp::PropertyListFormat::Binary;
+    auto bytes = ovp::PropertyList::write(value, format);
+    if (!bytes) throw CommandError(displayName(options.input) + ": cannot convert: " + bytes.error().description);
+    if (isStandardStream(options.output)) return writeStandardOutput(bytes->data(), bytes->size());
+    auto written = ovp::FileSystem::writeFileAtomically(options.output, *bytes);
+    if (!written) throw CommandError(written.error().description);
+}
+
+void show(const std::string& input) {
+    std::string listing = ovp::PropertyListPrinter::print(readPropertyList(input));
+    writeStandardOutput(listing.data(), listing.size());
+}
+
+const ovp::cli::VerbRegistration registration(10, [](CLI::App& app) {
+    auto* plist = app.add_subcommand("plist", "Show and convert property lists (binary, XML, old-style text)");
+    plist->require_subcommand(1);
+
+    auto* showCommand = plist->add_subcommand("show", "Print a readable listing of a property list");
+    auto input = std::make_shared<std::string>();
+    showCommand->add_option("IN", *input, "Property list file, or - for standard input")->required();
+    showCommand->callback([input] { show(*input); });
+
+    auto* convertCommand = plist->add_subcommand("convert", "Convert a property list to XML or binary");
+    auto options = std::make_shared<ConvertOptions>();
+    convertCommand->add_option("IN", options->input, "Property list file, or - for standard input")->required();
+    convertCommand->add_option("--to", options->to, "Form to write: xml or binary")
+        ->required()
+        ->check(CLI::IsMember({"xml", "binary"}));
+    convertCommand->add_option("-o,--output", options->output, "File to write (standard output when absent or -)");
+    convertCommand->callback([options] { convert(*options); });
+});
+
+}  // namespace
