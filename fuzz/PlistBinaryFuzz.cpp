@@ -1,6 +1,7 @@
 // Fuzz target: the binary property-list reader over arbitrary bytes. Whatever reads must
-// write again in the binary form and read back the same, and must write as XML (or be
-// refused cleanly) and read back from it.
+// write again in the binary form, read back, and write the very same bytes a second time
+// (bytes, not Values, are compared: a NaN date is not equal to itself); and it must write
+// as XML (or be refused cleanly) and read back from it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto binary = ovp::PropertyList::write(*value, ovp::PropertyListFormat::Binary);
     if (!binary) std::abort();
     auto again = ovp::PropertyList::read(*binary);
-    if (!again || !again->sameAs(*value)) std::abort();
+    if (!again) std::abort();
+    auto binaryAgain = ovp::PropertyList::write(*again, ovp::PropertyListFormat::Binary);
+    if (!binaryAgain || *binaryAgain != *binary) std::abort();
     // XML refuses some values (U+0000 in strings, dates beyond its years); what it
     // writes it must read.
     auto xml = ovp::PropertyList::write(*value, ovp::PropertyListFormat::Xml);

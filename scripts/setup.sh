@@ -9,7 +9,8 @@ packages=(
   clang libclang-rt-14-dev
   libpugixml-dev libicu-dev libcurl4-openssl-dev
   zlib1g-dev liblzma-dev liblz4-dev xz-utils
-  libpng-dev libjpeg62-turbo-dev
+  libpng-dev libjpeg62-turbo-dev libgif-dev libcairo2-dev libfreetype-dev libfontconfig-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev fonts-dejavu-core
   libcli11-dev nlohmann-json3-dev libcpp-httplib-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
 )

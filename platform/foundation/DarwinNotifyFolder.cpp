@@ -29,7 +29,7 @@ namespace {
 constexpr std::string_view kMagic = "ovp-notify1:";
 constexpr std::string_view kSocketSuffix = ".sock";
 // How long one post waits for a receiver whose queue is full.
-constexpr int kFullQueueWaitMilliseconds = 100;
+constexpr int kFullQueueWaitMilliseconds = 250;
 
 Error folderError(int code, const std::string& what, const std::filesystem::path& path) {
     return FileSystem::posixError(code, what, path);

@@ -1,6 +1,8 @@
 // NSDateFormatter on ICU (see DateFormatter.h).
 #include "platform/foundation/DateFormatter.h"
 
+#include "platform/foundation/IcuText.h"
+
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/parsepos.h>
@@ -10,21 +12,14 @@
 
 namespace ovp {
 
+using icutext::fromUtf8;
+using icutext::toUtf8;
+
 struct DateFormatter::Engine {
     std::unique_ptr<icu::SimpleDateFormat> format;  // null when there is nothing to format with
 };
 
 namespace {
-
-std::string toUtf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
-
-icu::UnicodeString fromUtf8(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
 
 icu::DateFormat::EStyle icuStyle(DateFormatterStyle style) {
     switch (style) {

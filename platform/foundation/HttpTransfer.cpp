@@ -63,7 +63,8 @@ void initialiseCurlOnce() {
 }  // namespace
 
 HttpTransfer::HttpTransfer(UrlRequest request, const UrlSessionConfiguration& configuration, Completion completion)
-    : request_(std::move(request)), configuration_(configuration), completion_(std::move(completion)) {
+    : request_(std::move(request)), originalUrl_(request_.URL().absoluteString()), configuration_(configuration),
+      completion_(std::move(completion)) {
     idleTimeout_ = request_.hasTimeoutInterval() ? request_.timeoutInterval()
                                                  : configuration_.timeoutIntervalForRequest();
 }
@@ -73,8 +74,14 @@ HttpTransfer::~HttpTransfer() {
     if (headerList_) curl_slist_free_all(static_cast<curl_slist*>(headerList_));
 }
 
+std::string HttpTransfer::describeUrl() const {
+    std::string text = request_.URL().absoluteString();
+    if (redirects_ > 0) text += " (redirected from " + originalUrl_ + ")";
+    return text;
+}
+
 Error HttpTransfer::makeError(int64_t code, const std::string& what) const {
-    return Error(kURLErrorDomain, code, what + ": " + request_.URL().absoluteString());
+    return Error(kURLErrorDomain, code, what + ": " + describeUrl());
 }
 
 std::optional<Error> HttpTransfer::begin() {
@@ -239,7 +246,7 @@ Error HttpTransfer::errorFor(int curlCode) const {
     std::string reason = errorText_[0] ? std::string(errorText_) : std::string(curl_easy_strerror(code));
     auto error = [&](int64_t domainCode, const char* what) {
         return Error(kURLErrorDomain, domainCode,
-                     std::string(what) + ": " + request_.URL().absoluteString() + " (" + reason + ")");
+                     std::string(what) + ": " + describeUrl() + " (" + reason + ")");
     };
     switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:

@@ -66,9 +66,11 @@ private:
     std::optional<Error> startHop();
     Error errorFor(int curlCode) const;
     Error makeError(int64_t code, const std::string& what) const;
+    std::string describeUrl() const;  // the current address, and the first one after a redirect
     void noteActivity() { lastActivity_ = Clock::now(); }
 
     UrlRequest request_;  // the current hop's request (URL, method and body change on redirects)
+    std::string originalUrl_;
     UrlSessionConfiguration configuration_;
     Completion completion_;
     std::atomic<bool> cancelRequested_{false};

@@ -1,6 +1,8 @@
 // NSLocale on ICU (see Locale.h).
 #include "platform/foundation/Locale.h"
 
+#include "platform/foundation/IcuText.h"
+
 #include <map>
 #include <mutex>
 
@@ -9,6 +11,8 @@
 #include <unicode/unistr.h>
 
 namespace ovp {
+
+using icutext::toUtf8;
 namespace {
 
 std::mutex& currentMutex() {
@@ -19,12 +23,6 @@ std::mutex& currentMutex() {
 std::string& currentIdentifier() {
     static std::string identifier = "en_US";
     return identifier;
-}
-
-std::string toUtf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
 }
 
 }  // namespace

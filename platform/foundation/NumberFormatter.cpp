@@ -1,6 +1,9 @@
 // NSNumberFormatter on ICU (see NumberFormatter.h).
 #include "platform/foundation/NumberFormatter.h"
 
+#include "platform/foundation/IcuText.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,21 +16,14 @@
 
 namespace ovp {
 
+using icutext::fromUtf8;
+using icutext::toUtf8;
+
 struct NumberFormatter::Engine {
     std::unique_ptr<icu::DecimalFormat> format;
 };
 
 namespace {
-
-std::string toUtf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
-
-icu::UnicodeString fromUtf8(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
 
 icu::DecimalFormat::ERoundingMode icuRounding(NumberFormatterRoundingMode mode) {
     switch (mode) {

@@ -115,6 +115,7 @@ void Class::setNativeMethod(std::string_view selector, Implementation call, Impl
     entry->call = std::move(call);
     entry->direct = std::move(direct);
     std::unique_lock lock(registry().mutex());
+    tables_->nativeBodies.insert_or_assign(entry->selector, true);
     tables_->instanceMethods.insert_or_assign(entry->selector, std::move(entry));
     registry().noteImplementation(selector, true);
 }

@@ -42,16 +42,17 @@
 //    category on the base class leaves it in force, as an Objective-C subclass's own method
 //    would be. A category may take `const Method& previous` after the receiver: the
 //    implementation in effect before (for a C++ body, exactly that class's body).
-// 3. From C++, `object->method(...)` is a plain virtual call. A body that starts with
-//    OVP_REPLACEABLE(ReturnType, "selector:", arguments...) hands the call, with its
-//    arguments, to a category method that is in force for the object instead (rule 2,
-//    looked up from the object's class); otherwise the body runs. A call of
-//    `Base::method(...)` from a subclass's body resolves from Base, as super does, so an
-//    override that calls up reaches a category on its base and then, through `previous`,
-//    the base body: each runs once. Platform classes put OVP_REPLACEABLE in each method a
-//    category may replace; overrides in subclasses need not. Until some selector has both
-//    a C++ body and a category implementation anywhere, OVP_REPLACEABLE costs one atomic
-//    load.
+// 3. From C++, `object->method(...)` is a plain virtual call into the C++ final override.
+//    A body that starts with OVP_REPLACEABLE(ReturnType, "selector:", arguments...) hands
+//    the call, with its arguments, to the category method in force for the object (rule 2,
+//    looked up from the object's class) and returns its answer; otherwise the body runs.
+//    `Base::method(...)` called from an override resolves from Base, as super does, so an
+//    override that calls up reaches a category on its base and, through `previous`, the
+//    base body: every body runs once. Platform classes put OVP_REPLACEABLE in each method a
+//    category may replace; overrides need it only for categories on classes below them to
+//    be reached from C++ (by name they always are). A body calling its own selector on the
+//    same object makes a fresh call. Until some selector has both a C++ body and another
+//    implementation anywhere, OVP_REPLACEABLE costs one atomic load.
 //
 // Everything here may run on any thread; see Class.h.
 #pragma once

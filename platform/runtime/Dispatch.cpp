@@ -51,8 +51,8 @@ std::shared_ptr<const ClassMethodEntry> Dispatch::findClassMethod(const Class* f
 }
 
 Value Dispatch::call(const MethodEntry& entry, Object& self, Arguments arguments) {
-    if (!entry.native) return entry.call(self, arguments);
-    DispatchScope scope(self, entry.selector, entry.owner, DispatchScope::Kind::Virtual);
+    // A virtual call needs no record: the body it lands in is the object's C++ final
+    // override, whose OVP_REPLACEABLE finds this native entry first and runs.
     return entry.call(self, arguments);
 }
 
@@ -71,38 +71,34 @@ std::shared_ptr<const MethodEntry> Dispatch::standIn(const Object& self, const C
         std::shared_ptr<const MethodEntry> entry = findInstanceMethod(from, selector);
         return entry && !entry->native ? entry : nullptr;
     };
+    // The runtime called exactly this body (a category calling through, a Method): it runs.
+    // A body calling its own selector on the same object finds its own Body scope on top
+    // instead, and makes a fresh call.
     const DispatchScope* running = DispatchScope::current();
-    if (running && running->object == &self && running->selector == selector) {
-        using Kind = DispatchScope::Kind;
-        // The runtime called this very body (directly, or virtually from an entry at or
-        // above its class): it runs.
-        if ((running->kind == Kind::Direct && running->owner == bodyClass) ||
-            (running->kind == Kind::Virtual && bodyClass->isSubclassOfClass(running->owner))) {
-            return nullptr;
-        }
-        // A subclass's body called Base::method: resolve from Base, as super does.
-        if (running->owner != bodyClass && running->owner->isSubclassOfClass(bodyClass)) {
-            return nonNativeFrom(bodyClass);
-        }
-        // Otherwise the body calls its own selector on the same object: a fresh call.
+    if (running && running->kind == DispatchScope::Kind::Direct && running->object == &self &&
+        running->selector == selector && running->owner == bodyClass) {
+        return nullptr;
     }
-    // A fresh C++ call. If a C++ body below this one is registered for the object, this body
-    // is not the C++ final override and runs as super of it: resolve from here. Otherwise
-    // this body is the final override and the call takes the object's first entry.
+    // A fresh C++ call. If a class below this body's registered a C++ body for the object
+    // (even one a category has since replaced), this body is not the C++ final override and
+    // runs as super of it: resolve from here. Otherwise this body is the final override and
+    // the call takes the object's first entry.
     std::shared_ptr<const MethodEntry> first;
-    std::shared_ptr<const MethodEntry> nearestNative;
+    const Class* nearestBody = nullptr;
     {
         std::shared_lock lock(Registry::shared().mutex());
-        for (const Class* runtimeClass = self.objectClass(); runtimeClass && !nearestNative;
+        for (const Class* runtimeClass = self.objectClass(); runtimeClass && !nearestBody;
              runtimeClass = runtimeClass->superclass_) {
-            const auto& table = runtimeClass->tables_->instanceMethods;
-            auto found = table.find(selector);
-            if (found == table.end()) continue;
-            if (!first) first = found->second;
-            if (found->second->native) nearestNative = found->second;
+            const Class::Tables& tables = *runtimeClass->tables_;
+            if (!first) {
+                if (auto found = tables.instanceMethods.find(selector); found != tables.instanceMethods.end()) {
+                    first = found->second;
+                }
+            }
+            if (tables.nativeBodies.find(selector) != tables.nativeBodies.end()) nearestBody = runtimeClass;
         }
     }
-    if (nearestNative && nearestNative->owner != bodyClass && nearestNative->owner->isSubclassOfClass(bodyClass)) {
+    if (nearestBody && nearestBody != bodyClass && nearestBody->isSubclassOfClass(bodyClass)) {
         return nonNativeFrom(bodyClass);
     }
     return first && !first->native ? first : nullptr;

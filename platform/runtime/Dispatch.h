@@ -2,12 +2,15 @@
 // a C++ body runs or a category method stands in for it. Internal to the runtime's own
 // headers; bundle and library code uses Object, Class and the macros of ClassBuilder.h.
 //
-// Each thread keeps a stack of the C++ bodies called or running for an (object, selector):
-// pushed when the runtime calls a C++ member function and when a body's OVP_REPLACEABLE
-// lets the body run. From it a body tells a call the runtime made to it (it runs) from a
-// fresh C++ call (look the method up from the object's class; a body calling its own
-// selector on the same object is one) and from a call as `Base::method(...)` out of a
-// subclass's body (look it up from Base, as Objective-C's super does).
+// A body's OVP_REPLACEABLE decides:
+// - the runtime called exactly this body (a category calling through to it, a Method):
+//   the body runs. Each thread keeps a stack of such calls and of running bodies to tell.
+// - a C++ class below the body's class has a C++ body registered for the selector (even
+//   one a category replaced since): this body is not the C++ final override, so it runs as
+//   `Base::method(...)` called from that override; the method is looked up from this
+//   body's class, as Objective-C's super does.
+// - otherwise this body is the final override of a fresh call: the method is the object's
+//   first entry; a C++ body means this body runs, anything else stands in for it.
 #pragma once
 
 #include <array>
@@ -55,9 +58,8 @@ public:
 class DispatchScope {
 public:
     enum class Kind {
-        Virtual,  // the runtime called the member virtually: the body of owner or a subclass runs
-        Direct,   // the runtime called exactly owner's body
-        Body,     // owner's body is running (its OVP_REPLACEABLE let it run)
+        Direct,  // the runtime called exactly owner's body
+        Body,    // owner's body is running (its OVP_REPLACEABLE let it run)
     };
 
     DispatchScope(const Object& object, std::string_view selector, const Class* owner, Kind kind);

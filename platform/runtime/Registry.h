@@ -64,7 +64,11 @@ namespace ovp {
 
 // A class's own method tables (guarded by Registry::mutex()).
 struct Class::Tables {
+    // The methods in effect, by selector.
     detail::TextMap<std::shared_ptr<const detail::MethodEntry>> instanceMethods;
+    // Selectors this class has a C++ body for (OVP_IMPL), kept when a category replaces the
+    // method: the body still runs when C++ calls land in it.
+    detail::TextMap<bool> nativeBodies;
     detail::TextMap<std::shared_ptr<const detail::ClassMethodEntry>> classMethods;
 };
 

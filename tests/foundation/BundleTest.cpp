@@ -71,6 +71,9 @@ TEST_F(BundleTest, RealBundlesLocaliseByPreferredLanguage) {
         {{"fr", "de", "en"}, rescale.get(), "MESSAGE_CONFIRM_PROCEED", nullptr, "Fortfahren"},
         // One table per lookup: a key the English table lacks does not come from German.
         {{"en"}, rescale.get(), "CUSTOM_LIST_TITLE", "Root", "Saved"},
+        // The real English Root.strings lacks the ";" after its last entry, so the whole
+        // table does not read and every lookup in it falls back.
+        {{"en"}, rescale.get(), "CUSTOM_TITLE", "Root", "Saved"},
         // XML tables; no en folder, so Base serves English.
         {{"en-US"}, axolotl.get(), "AXApplyNo", nullptr, "No"},
         {{"de-AT"}, axolotl.get(), "AXApplyNo", nullptr, "Nein"},

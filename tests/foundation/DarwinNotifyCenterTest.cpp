@@ -180,6 +180,23 @@ TEST_F(DarwinNotifyCenterTest, DarwinObserverCallsBackOnItsOwnThreadForItsNamesO
     for (auto thread : received.threads) EXPECT_NE(thread, std::this_thread::get_id());
 }
 
+TEST_F(DarwinNotifyCenterTest, PostsFromSeveralThreadsAllArrive) {
+    // More than a receiver's queue holds at once, from threads posting together.
+    constexpr int kThreads = 4;
+    constexpr int kPosts = 20;
+    Received received;
+    auto observer = DarwinObserver::observe({"com.example.busy"}, [&](const std::string& name) { received.add(name); });
+    ASSERT_TRUE(observer);
+    std::vector<std::thread> posters;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        posters.emplace_back([] {
+            for (int i = 0; i < kPosts; ++i) EXPECT_TRUE(center().postNotification("com.example.busy"));
+        });
+    }
+    for (auto& poster : posters) poster.join();
+    EXPECT_EQ(received.waitFor(kThreads * kPosts).size(), static_cast<size_t>(kThreads * kPosts));
+}
+
 TEST_F(DarwinNotifyCenterTest, WorksUnderADeepDeviceRoot) {
     // Deeper than a socket address can name directly.
     fs::path deep = root.path();

@@ -83,6 +83,18 @@ TEST(LzfseDecoder, EveryPrefixOfAStreamIsTruncated) {
     }
 }
 
+TEST(LzfseDecoder, TakesTheBlockSizeOfLzfseBlocksAsAHintOnly) {
+    // n_raw_bytes of a bvx2 block is not needed to decode it; wrong values must not matter.
+    const Bytes expected = vector("text-4096.bin");
+    for (uint32_t claimed : {0u, 1u, 4095u, 4097u, 0xFFFFFFFFu}) {
+        Bytes input = vector("text-4096.lzfse");
+        for (int i = 0; i < 4; ++i) input[4 + i] = static_cast<uint8_t>(claimed >> (8 * i));
+        Bytes output;
+        ASSERT_EQ(decode(input, output).status, Status::Complete) << claimed;
+        EXPECT_TRUE(output == expected) << claimed;
+    }
+}
+
 // Small hand-made streams for the checks the vectors do not reach.
 Bytes bytes(std::initializer_list<int> list) {
     Bytes b;

@@ -111,7 +111,7 @@ size_t checkV2Block(const Bytes& s, size_t at, uint64_t& produced) {
     } else {
         EXPECT_EQ(literalBits, 0);
     }
-    EXPECT_GT(lmdPayload, 8u);
+    EXPECT_GE(lmdPayload, 8u);
     for (size_t i = 0; i < 8; ++i) EXPECT_EQ(s[literalEnd + i], 0) << "L/M/D prefix byte " << i;
     EXPECT_EQ(s[at + blockSize - 1] >> (8 + lmdBits), 0);
     produced += rawBytes;

@@ -19,7 +19,7 @@ class AssociatedColor : public Object {
 };
 OVP_DEFINE_CLASS(AssociatedColor) {}
 
-TEST(AssociatedValues, StrongKeepsTheTargetAlive) {
+TEST(RuntimeAssociatedValues, StrongKeepsTheTargetAlive) {
     auto page = std::make_shared<Object>();
     WeakRef<AssociatedColor> observer;
     {
@@ -35,7 +35,7 @@ TEST(AssociatedValues, StrongKeepsTheTargetAlive) {
     EXPECT_TRUE(page->associatedValue("ovp_tintColor").isNull());
 }
 
-TEST(AssociatedValues, WeakReadsNullOnceTheTargetIsGone) {
+TEST(RuntimeAssociatedValues, WeakReadsNullOnceTheTargetIsGone) {
     auto cell = std::make_shared<Object>();
     auto parent = std::make_shared<AssociatedColor>();
     EXPECT_TRUE(cell->setAssociatedValue("parent", parent, AssociationPolicy::Weak));
@@ -45,7 +45,7 @@ TEST(AssociatedValues, WeakReadsNullOnceTheTargetIsGone) {
     EXPECT_TRUE(cell->associatedValue("parent").isNull());
 }
 
-TEST(AssociatedValues, CopyKeepsACopyOrRefuses) {
+TEST(RuntimeAssociatedValues, CopyKeepsACopyOrRefuses) {
     auto page = std::make_shared<Object>();
     auto original = std::make_shared<AssociatedColor>("#5856D6");
     EXPECT_TRUE(page->setAssociatedValue("tint", original, AssociationPolicy::Copy));
@@ -60,7 +60,7 @@ TEST(AssociatedValues, CopyKeepsACopyOrRefuses) {
     EXPECT_EQ(page->associatedValue("tint").object(), kept);
 }
 
-TEST(AssociatedValues, PlainValuesUnderEveryPolicy) {
+TEST(RuntimeAssociatedValues, PlainValuesUnderEveryPolicy) {
     const AssociationPolicy policies[] = {AssociationPolicy::Strong, AssociationPolicy::Weak,
                                           AssociationPolicy::Copy};
     const Value values[] = {Value("text"), Value(42), Value(Array{1, "two"}), Value(Dictionary{{"a", 1}})};
@@ -75,7 +75,7 @@ TEST(AssociatedValues, PlainValuesUnderEveryPolicy) {
     }
 }
 
-TEST(AssociatedValues, KeysAreIndependentAndReleasedWithTheirObject) {
+TEST(RuntimeAssociatedValues, KeysAreIndependentAndReleasedWithTheirObject) {
     WeakRef<AssociatedColor> observer;
     {
         auto object = std::make_shared<Object>();
@@ -110,7 +110,7 @@ class AssociatedReader : public Object {
 };
 OVP_DEFINE_CLASS(AssociatedReader) {}
 
-TEST(AssociatedValues, ReleaseOfAReplacedValueMayReadTheOwner) {
+TEST(RuntimeAssociatedValues, ReleaseOfAReplacedValueMayReadTheOwner) {
     auto owner = std::make_shared<Object>();
     auto reader = std::make_shared<AssociatedReader>();
     reader->owner_ = owner;

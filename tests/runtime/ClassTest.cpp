@@ -1,5 +1,7 @@
 // Classes by name: lookup, the superclass chain, class membership and making instances
 // (C++ types through their factories, run-time subclasses through their superclass's).
+// The registry keeps what a test adds for the life of the process (classes are never
+// removed), so each test adds to classes of its own.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -51,7 +53,7 @@ OVP_DEFINE_CLASS(ClassTestMadeByFactory) {
     builder.factory([] { return std::make_shared<ClassTestMadeByFactory>(7); });
 }
 
-TEST(ClassLookup, UnknownNamesGiveNothing) {
+TEST(RuntimeClassLookup, UnknownNamesGiveNothing) {
     for (const char* name : {"", "NoSuchClass", "classtestdog", "ClassTestDog ", "NSObject2"}) {
         EXPECT_EQ(Class::named(name), nullptr) << '"' << name << '"';
     }
@@ -65,7 +67,7 @@ TEST(ClassLookup, UnknownNamesGiveNothing) {
     EXPECT_EQ(Class::named("NoSuchClass"), nullptr);
 }
 
-TEST(ClassLookup, NamesAndSuperclassChain) {
+TEST(RuntimeClassLookup, NamesAndSuperclassChain) {
     Class* puppy = Class::named("ClassTestPuppy");
     ASSERT_NE(puppy, nullptr);
     EXPECT_EQ(puppy, Class::of<ClassTestPuppy>());
@@ -81,7 +83,7 @@ TEST(ClassLookup, NamesAndSuperclassChain) {
     EXPECT_FALSE(puppy->isSubclassOfClass(nullptr));
 }
 
-TEST(ClassLookup, KindAndMemberAcrossTheChain) {
+TEST(RuntimeClassLookup, KindAndMemberAcrossTheChain) {
     const std::shared_ptr<Object> objects[] = {
         std::make_shared<Object>(), std::make_shared<ClassTestAnimal>(), std::make_shared<ClassTestDog>(),
         std::make_shared<ClassTestPuppy>()};
@@ -97,7 +99,7 @@ TEST(ClassLookup, KindAndMemberAcrossTheChain) {
     EXPECT_EQ(objects[3]->className(), "ClassTestPuppy");
 }
 
-TEST(ClassCreation, ByNameGivesTheCppType) {
+TEST(RuntimeClassCreation, ByNameGivesTheCppType) {
     std::shared_ptr<ClassTestDog> made = Class::createNamed<ClassTestDog>("ClassTestPuppy");
     ASSERT_NE(made, nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<ClassTestPuppy>(made), nullptr);
@@ -114,7 +116,7 @@ TEST(ClassCreation, ByNameGivesTheCppType) {
     EXPECT_EQ(fromFactory->size(), 7);
 }
 
-TEST(ClassCreation, RuntimeSubclassIsMadeByItsSuperclassFactory) {
+TEST(RuntimeClassCreation, RuntimeSubclassIsMadeByItsSuperclassFactory) {
     Class* hound = Class::define("ClassTestHound", Class::of<ClassTestDog>());
     ASSERT_NE(hound, nullptr);
     EXPECT_EQ(Class::named("ClassTestHound"), hound);
@@ -140,7 +142,7 @@ TEST(ClassCreation, RuntimeSubclassIsMadeByItsSuperclassFactory) {
     EXPECT_EQ(square->createInstance(), nullptr);
 }
 
-TEST(ClassCreation, DefineRefusesBadRequests) {
+TEST(RuntimeClassCreation, DefineRefusesBadRequests) {
     EXPECT_EQ(Class::define("", Class::of<Object>()), nullptr);
     EXPECT_EQ(Class::define("ClassTestOrphan", nullptr), nullptr);
     EXPECT_EQ(Class::named("ClassTestOrphan"), nullptr);
@@ -149,7 +151,7 @@ TEST(ClassCreation, DefineRefusesBadRequests) {
     EXPECT_EQ(Class::named("ClassTestDog"), Class::of<ClassTestDog>());
 }
 
-TEST(ClassDescription, NamesTheClassUnlessOverridden) {
+TEST(RuntimeClassDescription, NamesTheClassUnlessOverridden) {
     auto puppy = std::make_shared<ClassTestPuppy>();
     const std::string text = puppy->description();
     EXPECT_EQ(text.rfind("<ClassTestPuppy: 0x", 0), 0u) << text;

@@ -66,7 +66,7 @@ class MessagingScientific : public MessagingCalculator {
 };
 OVP_DEFINE_CLASS(MessagingScientific) {}
 
-TEST(Messaging, ArgumentsAndResults) {
+TEST(RuntimeMessaging, ArgumentsAndResults) {
     auto calculator = std::make_shared<MessagingCalculator>();
     auto other = std::make_shared<MessagingCalculator>();
     struct Case {
@@ -103,7 +103,7 @@ TEST(Messaging, ArgumentsAndResults) {
     }
 }
 
-TEST(Messaging, UpToFourArgumentsDirectly) {
+TEST(RuntimeMessaging, UpToFourArgumentsDirectly) {
     auto calculator = std::make_shared<MessagingCalculator>();
     EXPECT_TRUE(calculator->performSelector("reset").isNull());
     EXPECT_EQ(calculator->performSelector("add:", 4).integerValue(), 4);
@@ -112,7 +112,7 @@ TEST(Messaging, UpToFourArgumentsDirectly) {
     EXPECT_TRUE(calculator->performSelector("pack:b:c:d:", 1, 2, 3, 4).sameAs(Array{1, 2, 3, 4}));
 }
 
-TEST(Messaging, MissingArgumentsReadNullAndExtraOnesAreIgnored) {
+TEST(RuntimeMessaging, MissingArgumentsReadNullAndExtraOnesAreIgnored) {
     auto calculator = std::make_shared<MessagingCalculator>();
     EXPECT_EQ(calculator->performSelector("add:").integerValue(), 0);
     EXPECT_EQ(calculator->performSelector("join:with:and:", "a").stringValue(), "a--");
@@ -120,7 +120,7 @@ TEST(Messaging, MissingArgumentsReadNullAndExtraOnesAreIgnored) {
     EXPECT_EQ(calculator->performSelector("countArguments:", 1, 2, 3, 4).integerValue(), 4);
 }
 
-TEST(Messaging, UnknownSelectorsDoNothing) {
+TEST(RuntimeMessaging, UnknownSelectorsDoNothing) {
     auto calculator = std::make_shared<MessagingCalculator>();
     calculator->total = 9;
     for (const char* selector : {"", "add", "add::", "Add:", "noSuchMethod:", "brand", " total"}) {
@@ -133,7 +133,7 @@ TEST(Messaging, UnknownSelectorsDoNothing) {
     EXPECT_EQ(calculator->total, 9);
 }
 
-TEST(Messaging, RespondsAlongTheChain) {
+TEST(RuntimeMessaging, RespondsAlongTheChain) {
     struct Case {
         const char* selector;
         bool calculator;
@@ -157,7 +157,7 @@ TEST(Messaging, RespondsAlongTheChain) {
     EXPECT_FALSE(scientific->performSelector("isMemberOfClass:", "MessagingCalculator").boolValue());
 }
 
-TEST(Messaging, ClassMethodsAreInheritedWithTheirReceiver) {
+TEST(RuntimeMessaging, ClassMethodsAreInheritedWithTheirReceiver) {
     Class* scientific = Class::of<MessagingScientific>();
     EXPECT_TRUE(scientific->respondsToSelector("brand"));
     EXPECT_EQ(scientific->performSelector("brand").stringValue(), "Calc");
@@ -172,7 +172,7 @@ TEST(Messaging, ClassMethodsAreInheritedWithTheirReceiver) {
     EXPECT_FALSE(Class::of<Object>()->respondsToSelector("brand"));
 }
 
-TEST(Messaging, NilReceiversAnswerNothing) {
+TEST(RuntimeMessaging, NilReceiversAnswerNothing) {
     std::shared_ptr<Object> none;
     EXPECT_TRUE(performSelector(none, "add:", 1).isNull());
     EXPECT_FALSE(respondsToSelector(none, "add:"));
@@ -186,7 +186,7 @@ TEST(Messaging, NilReceiversAnswerNothing) {
     EXPECT_TRUE(performSelector(target.lock(), "add:", 3).isNull());
 }
 
-TEST(Messaging, MethodHandleRunsItsImplementation) {
+TEST(RuntimeMessaging, MethodHandleRunsItsImplementation) {
     auto calculator = std::make_shared<MessagingCalculator>();
     Method add = Class::of<MessagingScientific>()->instanceMethod("add:");
     ASSERT_TRUE(add);

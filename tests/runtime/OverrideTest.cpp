@@ -1,6 +1,8 @@
 // Overriding and categories: C++ overrides reached by selector name, methods added to a
 // base class at run time reaching its subclasses, and category replacements reached both
 // by name and from C++ calls (with super calls resolving from the base, each body once).
+// The registry keeps what a test adds for the life of the process (classes are never
+// removed), so each test adds to classes of its own.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -57,7 +59,7 @@ OVP_DEFINE_CLASS(OverrideOverloads) {
         .method("reload:animated:", OVP_IMPL(reload, std::string(const std::string&, bool) const));
 }
 
-TEST(Overriding, CppOverrideIsReachedByName) {
+TEST(RuntimeOverriding, CppOverrideIsReachedByName) {
     struct Case {
         std::shared_ptr<Object> object;
         const char* result;
@@ -76,7 +78,7 @@ TEST(Overriding, CppOverrideIsReachedByName) {
     }
 }
 
-TEST(Overriding, OverloadsAreToldApartBySignature) {
+TEST(RuntimeOverriding, OverloadsAreToldApartBySignature) {
     auto object = std::make_shared<OverrideOverloads>();
     EXPECT_EQ(object->performSelector("reload:", "row").stringValue(), "reload row");
     EXPECT_EQ(object->performSelector("reload:animated:", "row", true).stringValue(), "reload row animated");
@@ -94,7 +96,7 @@ class CategoryChild : public CategoryBase {
 };
 OVP_DEFINE_CLASS(CategoryChild) {}
 
-TEST(Categories, MethodAddedToBaseReachesSubclasses) {
+TEST(RuntimeCategories, MethodAddedToBaseReachesSubclasses) {
     Class* runtimeChild = Class::define("CategoryRuntimeChild", Class::of<CategoryChild>());
     ASSERT_NE(runtimeChild, nullptr);
     const std::shared_ptr<Object> objects[] = {
@@ -124,7 +126,7 @@ TEST(Categories, MethodAddedToBaseReachesSubclasses) {
               "child says hello you from base");
 }
 
-TEST(Categories, CategoryByClassNameAndReplacementOfACategory) {
+TEST(RuntimeCategories, CategoryByClassNameAndReplacementOfACategory) {
     category("CategoryChild").method("tag", [](Object&) { return 1; });
     auto child = std::make_shared<CategoryChild>();
     EXPECT_EQ(child->performSelector("tag").integerValue(), 1);
@@ -171,7 +173,7 @@ class SwizzleRegistered : public SwizzleBase {
 };
 OVP_DEFINE_CLASS(SwizzleRegistered) { builder.method("describe:", OVP_IMPL(describe)); }
 
-TEST(Categories, ReplacementIsReachedFromCppAndByName) {
+TEST(RuntimeCategories, ReplacementIsReachedFromCppAndByName) {
     auto base = std::make_shared<SwizzleBase>();
     gTrace.clear();
     EXPECT_EQ(base->describe(">"), ">base");
@@ -253,7 +255,7 @@ void wrapPath(const char* name) {
     });
 }
 
-TEST(Categories, EachBodyRunsOnceUnderCategoriesOnSeveralLevels) {
+TEST(RuntimeCategories, EachBodyRunsOnceUnderCategoriesOnSeveralLevels) {
     wrapPath<DeepBase>("baseCategory");
     wrapPath<DeepMiddle>("middleCategory");
     wrapPath<DeepLeaf>("leafCategory");
@@ -296,7 +298,7 @@ class SwizzleCounter : public Object {
 };
 OVP_DEFINE_CLASS(SwizzleCounter) { builder.method("next:", OVP_IMPL(next)).method("clear", OVP_IMPL(clear)); }
 
-TEST(Categories, ReplacementWithoutCallingThrough) {
+TEST(RuntimeCategories, ReplacementWithoutCallingThrough) {
     auto counter = std::make_shared<SwizzleCounter>();
     EXPECT_EQ(counter->next(2), 2);
     category<SwizzleCounter>()
@@ -318,7 +320,7 @@ class SwizzleCountdown : public Object {
 };
 OVP_DEFINE_CLASS(SwizzleCountdown) { builder.method("countdown:", OVP_IMPL(countdown)); }
 
-TEST(Categories, RecursiveCallsReachTheReplacementEachTime) {
+TEST(RuntimeCategories, RecursiveCallsReachTheReplacementEachTime) {
     auto object = std::make_shared<SwizzleCountdown>();
     category<SwizzleCountdown>().method("countdown:",
                                         [](SwizzleCountdown& self, const Method& previous, int64_t from) {
@@ -334,7 +336,7 @@ class SwizzleDescribed : public Object {
 };
 OVP_DEFINE_CLASS(SwizzleDescribed) {}
 
-TEST(Categories, DescriptionReplacedByName) {
+TEST(RuntimeCategories, DescriptionReplacedByName) {
     auto object = std::make_shared<SwizzleDescribed>();
     const std::string before = object->description();
     category<SwizzleDescribed>().method("description", [](SwizzleDescribed& self, const Method& previous) {

@@ -1,6 +1,8 @@
 // Registration and lookups from several threads at once: classes defined, categories
 // added, methods performed and associated values set concurrently all land, and nothing
 // is lost.
+// The registry keeps what a test adds for the life of the process (classes are never
+// removed), so each test adds to classes of its own.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,7 +23,7 @@ class ThreadingCounter : public Object {
 };
 OVP_DEFINE_CLASS(ThreadingCounter) { builder.method("bump", OVP_IMPL(bump)); }
 
-TEST(Threading, ConcurrentRegistrationAndLookups) {
+TEST(RuntimeThreading, ConcurrentRegistrationAndLookups) {
     constexpr int kThreads = 6;
     constexpr int kClassesPerThread = 40;
     auto shared = std::make_shared<ThreadingCounter>();

@@ -31,8 +31,10 @@ public:
     static constexpr size_t kMaxObjects = size_t{1} << 18;
     // Nodes (strings, data, numbers, containers) and bytes (of strings, data and keys) of
     // the decoded tree. An object referenced once moves into its container; one referenced
-    // several times is copied each time, and those copies count too.
-    static constexpr size_t kMaxDecodedNodes = kMaxObjects;
+    // several times is copied each time, and those copies count too. The node limit leaves
+    // room for $null and the class descriptions, so that whatever decodes also archives
+    // again within kMaxObjects.
+    static constexpr size_t kMaxDecodedNodes = kMaxObjects - 4;
     static constexpr size_t kMaxDecodedBytes = size_t{1} << 28;
 
     // unarchiveObjectWithData: the object under the top-level key "root".

@@ -2,9 +2,9 @@
 
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/plist/PropertyList.h"
@@ -26,6 +26,8 @@ unsigned widthFor(uint64_t value) {
     return 8;
 }
 
+enum ScalarKind : uint8_t { kBoolean, kSigned, kUnsigned, kReal, kDate, kString, kData, kUid };
+
 // What makes two scalars one object: their kind and their value.
 struct ScalarKey {
     uint8_t kind;
@@ -34,15 +36,63 @@ struct ScalarKey {
     bool operator==(const ScalarKey&) const = default;
 };
 
-struct ScalarKeyHash {
-    size_t operator()(const ScalarKey& key) const {
-        size_t hash = std::hash<std::string_view>{}(key.bytes);
-        return hash ^ (std::hash<uint64_t>{}(key.bits ^ (uint64_t{key.kind} << 56)) + 0x9E3779B97F4A7C15ull +
-                       (hash << 6) + (hash >> 2));
-    }
-};
+uint64_t mix(uint64_t value) {  // splitmix64's finaliser
+    value ^= value >> 30;
+    value *= 0xBF58476D1CE4E5B9ull;
+    value ^= value >> 27;
+    value *= 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
+}
 
-enum ScalarKind : uint8_t { kBoolean, kSigned, kUnsigned, kReal, kDate, kString, kData, kUid };
+uint64_t hashOf(const ScalarKey& key) {
+    uint64_t hash = mix(key.bits ^ (uint64_t{key.kind} << 56));
+    if (!key.bytes.empty()) hash ^= std::hash<std::string_view>{}(key.bytes);
+    return hash;
+}
+
+// Object numbers by scalar, in open addressing: no allocation per object and few cache
+// misses, which is most of the writer's time on files of a million objects. Equality is
+// decided by the caller's `keyOf(number)`, so the table holds only hashes and numbers.
+class ScalarTable {
+public:
+    // The number of an equal scalar seen before, or `number` after recording it.
+    template <typename KeyOf>
+    uint64_t findOrInsert(const ScalarKey& key, uint64_t number, const KeyOf& keyOf) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        uint64_t hash = hashOf(key);
+        size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.numberPlusOne == 0) {
+                slot = {hash, number + 1};
+                ++count_;
+                return number;
+            }
+            if (slot.hash == hash && keyOf(slot.numberPlusOne - 1) == key) return slot.numberPlusOne - 1;
+        }
+    }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        uint64_t numberPlusOne = 0;  // 0 marks an empty slot
+    };
+
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+        size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.numberPlusOne == 0) continue;
+            size_t i = slot.hash & mask;
+            while (slots_[i].numberPlusOne != 0) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+};
 
 class Writer {
 public:
@@ -66,45 +116,53 @@ private:
         return false;
     }
 
-    // Gives the object number of an equal scalar written before, or numbers a new one.
-    bool unique(ScalarKey key, const Value* value, const std::string* text, uint64_t& number) {
-        auto [position, inserted] = unique_.try_emplace(key, objects_.size());
-        number = position->second;
-        if (inserted) objects_.push_back({value, text, 0});
-        return true;
+    static ScalarKey keyOf(const FlatObject& object) {
+        if (!object.value) return {kString, 0, *object.key};
+        const Value& value = *object.value;
+        switch (value.type()) {
+            case Value::Type::Boolean: return {kBoolean, value.boolean() ? 1u : 0u, {}};
+            case Value::Type::Integer:
+                return {value.isUnsignedInteger() ? kUnsigned : kSigned, value.unsignedInteger(), {}};
+            case Value::Type::Real: return {kReal, std::bit_cast<uint64_t>(value.real()), {}};
+            case Value::Type::Date: return {kDate, std::bit_cast<uint64_t>(value.date().secondsSinceReferenceDate), {}};
+            case Value::Type::Uid: return {kUid, value.uid().value, {}};
+            case Value::Type::String: return {kString, 0, *value.asString()};
+            case Value::Type::Data: {
+                const Bytes& data = *value.asData();
+                return {kData, 0, std::string_view(reinterpret_cast<const char*>(data.data()), data.size())};
+            }
+            default: return {0xFF, 0, {}};  // containers are never uniqued
+        }
     }
 
-    bool addString(const std::string& text, const Value* value, uint64_t& number) {
-        auto found = unique_.find(ScalarKey{kString, 0, text});
-        if (found != unique_.end()) {
-            number = found->second;
-            return true;
+    // Gives the object number of an equal scalar written before, or numbers a new one.
+    bool unique(const Value* value, const std::string* text, uint64_t& number) {
+        FlatObject candidate{value, text, 0};
+        if (value && value->isString()) candidate.key = value->asString();
+        ScalarKey key = keyOf(candidate);
+        uint64_t next = objects_.size();
+        number = unique_.findOrInsert(key, next, [this](uint64_t n) { return keyOf(objects_[n]); });
+        if (number != next) return true;
+        if (key.kind == kString && !UnicodeText::isAscii(key.bytes) && !UnicodeText::isValidUtf8(key.bytes)) {
+            // Not kept: the table's entry for it is never consulted again, as writing stops.
+            return fail("string is not valid UTF-8");
         }
-        if (!UnicodeText::isAscii(text) && !UnicodeText::isValidUtf8(text)) return fail("string is not valid UTF-8");
-        return unique(ScalarKey{kString, 0, text}, value, &text, number);
+        objects_.push_back(candidate);
+        return true;
     }
 
     bool flatten(const Value& value, size_t depth, uint64_t& number) {
         switch (value.type()) {
-            case Value::Type::Boolean: return unique({kBoolean, value.boolean() ? 1u : 0u, {}}, &value, nullptr, number);
-            case Value::Type::Integer:
-                return unique({value.isUnsignedInteger() ? kUnsigned : kSigned, value.unsignedInteger(), {}}, &value,
-                              nullptr, number);
-            case Value::Type::Real:
-                return unique({kReal, std::bit_cast<uint64_t>(value.real()), {}}, &value, nullptr, number);
-            case Value::Type::Date:
-                return unique({kDate, std::bit_cast<uint64_t>(value.date().secondsSinceReferenceDate), {}}, &value,
-                              nullptr, number);
             case Value::Type::Uid:
                 if (value.uid().value > 0xFFFFFFFFull)
                     return fail("UID " + std::to_string(value.uid().value) + " is above 2^32-1");
-                return unique({kUid, value.uid().value, {}}, &value, nullptr, number);
-            case Value::Type::String: return addString(*value.asString(), &value, number);
-            case Value::Type::Data: {
-                const Bytes& data = *value.asData();
-                std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
-                return unique({kData, 0, bytes}, &value, nullptr, number);
-            }
+                return unique(&value, nullptr, number);
+            case Value::Type::Boolean:
+            case Value::Type::Integer:
+            case Value::Type::Real:
+            case Value::Type::Date:
+            case Value::Type::String:
+            case Value::Type::Data: return unique(&value, nullptr, number);
             case Value::Type::Array: {
                 if (depth >= PropertyListLimits::kMaxDepth) return tooDeep();
                 const Array& array = *value.asArray();
@@ -130,7 +188,7 @@ private:
                 // All keys first, then all values, as Apple's writer orders them.
                 for (size_t i = 0; i < count; ++i) {
                     uint64_t key;
-                    if (!addString(dictionary.entryAt(i).first, nullptr, key)) return false;
+                    if (!unique(nullptr, &dictionary.entryAt(i).first, key)) return false;
                     references_[first + i] = key;
                 }
                 for (size_t i = 0; i < count; ++i) {
@@ -263,7 +321,7 @@ private:
 
     std::vector<FlatObject> objects_;
     std::vector<uint64_t> references_;
-    std::unordered_map<ScalarKey, uint64_t, ScalarKeyHash> unique_;
+    ScalarTable unique_;
     unsigned referenceSize_ = 1;
     Bytes out_;
     Error error_;

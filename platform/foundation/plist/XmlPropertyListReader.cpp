@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <locale.h>
 
@@ -32,6 +33,14 @@ Error corrupt(std::string description) {
 
 bool startsWith(std::string_view text, size_t position, std::string_view prefix) {
     return text.size() - position >= prefix.size() && text.compare(position, prefix.size(), prefix) == 0;
+}
+
+// "<name>", built by appending (GCC 12 warns falsely about "<" + std::string at -O2).
+std::string tag(std::string_view name) {
+    std::string text;
+    text.reserve(name.size() + 2);
+    text.append("<").append(name).append(">");
+    return text;
 }
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -112,10 +121,17 @@ Result<std::string> decodeDocument(const uint8_t* data, size_t size) {
     return out;
 }
 
+struct Extent {
+    size_t end = 0;                          // just after the first complete element
+    std::vector<size_t> selfClosedData;      // where the names of <data/> tags start, in order
+};
+
 // Where the first complete element ends (a device ignores what follows), checking the
 // prologue on the way: only white space, comments, processing instructions and a DOCTYPE
-// without an internal subset may come before the root.
-Result<size_t> endOfFirstElement(std::string_view text) {
+// without an internal subset may come before the root. On the way it notes the <data/>
+// tags, which pugixml does not tell from <data></data>.
+Result<Extent> endOfFirstElement(std::string_view text) {
+    Extent extent;
     size_t position = 0;
     size_t depth = 0;
     auto skipPast = [&](std::string_view terminator) -> bool {
@@ -173,14 +189,24 @@ Result<size_t> endOfFirstElement(std::string_view text) {
             if (end == std::string_view::npos) return corrupt("unterminated end tag");
             if (depth == 0) return corrupt("end tag before the root element");
             position = end + 1;
-            if (--depth == 0) return position;
+            if (--depth == 0) {
+                extent.end = position;
+                return extent;
+            }
         } else {
             size_t end = tagEnd(position + 1, nullptr);
             if (end == std::string_view::npos) return corrupt("unterminated tag");
             bool empty = text[end - 1] == '/';
+            if (empty && startsWith(text, position + 1, "data") &&
+                (text[position + 5] == '/' || isXmlSpace(text[position + 5])))
+                extent.selfClosedData.push_back(position + 1);
             position = end + 1;
-            if (!empty) ++depth;
-            else if (depth == 0) return position;
+            if (!empty) {
+                ++depth;
+            } else if (depth == 0) {
+                extent.end = position;
+                return extent;
+            }
         }
     }
 }
@@ -345,7 +371,7 @@ bool appendDecoded(std::string_view raw, std::string& out) {
 
 class Converter {
 public:
-    explicit Converter(std::string_view document) : document_(document) {}
+    explicit Converter(const std::vector<size_t>& selfClosedData) : selfClosedData_(selfClosedData) {}
 
     Result<Value> run(const pugi::xml_document& xml) {
         pugi::xml_node root;
@@ -373,7 +399,7 @@ private:
         return false;
     }
     bool failIn(pugi::xml_node node, const std::string& description) {
-        return fail("<" + std::string(node.name()) + "> " + description);
+        return fail(tag(node.name()) + " " + description);
     }
 
     // Text between elements may only be white space; comments and processing
@@ -422,29 +448,17 @@ private:
                     break;
                 case pugi::node_cdata: out.append(child.value()); break;
                 case pugi::node_comment: return failIn(element, "holds a comment");
-                case pugi::node_element: return failIn(element, "holds the element <" + std::string(child.name()) + ">");
+                case pugi::node_element: return failIn(element, "holds the element " + tag(child.name()));
                 default: return failIn(element, "holds unexpected markup");
             }
         }
         return true;
     }
 
-    // Whether the tag was written <name/> rather than <name></name>.
+    // Whether the tag was written <data/> rather than <data></data>.
     bool isSelfClosing(pugi::xml_node element) const {
         auto offset = static_cast<size_t>(element.offset_debug());
-        if (offset >= document_.size()) return false;
-        char quote = 0;
-        for (size_t i = offset; i < document_.size(); ++i) {
-            char c = document_[i];
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
-                return i > offset && document_[i - 1] == '/';
-            }
-        }
-        return false;
+        return std::binary_search(selfClosedData_.begin(), selfClosedData_.end(), offset);
     }
 
     bool enter(pugi::xml_node element, size_t depth) {
@@ -497,7 +511,7 @@ private:
             out = Value(std::move(*bytes));
             return true;
         }
-        return fail("unknown element <" + std::string(name) + ">");
+        return fail("unknown element " + tag(name));
     }
 
     bool convertArray(pugi::xml_node element, size_t depth, Value& out) {
@@ -527,7 +541,7 @@ private:
             }
             std::string_view name = child.name();
             if (!key) {
-                if (name != "key") return fail("<" + std::string(name) + "> in <dict> has no <key>");
+                if (name != "key") return fail(tag(name) + " in <dict> has no <key>");
                 key.emplace();
                 if (!textOf(child, *key)) return false;
                 continue;
@@ -551,7 +565,7 @@ private:
         return true;
     }
 
-    std::string_view document_;
+    const std::vector<size_t>& selfClosedData_;
     Error error_;
 };
 
@@ -561,23 +575,24 @@ Result<Value> XmlPropertyListReader::read(const uint8_t* data, size_t size) {
     if (size > PropertyListLimits::kMaxInputSize) return corrupt("document is larger than the size limit");
     auto decoded = decodeDocument(data, size);
     if (!decoded) return decoded.error();
-    std::string_view document = *decoded;
-    if (document.find('\0') != std::string_view::npos) return corrupt("document holds a NUL character");
-    auto end = endOfFirstElement(document);
-    if (!end) return end.error();
-    document = document.substr(0, *end);
+    std::string& document = *decoded;
+    if (document.find('\0') != std::string::npos) return corrupt("document holds a NUL character");
+    auto extent = endOfFirstElement(document);
+    if (!extent) return extent.error();
+    document.resize(extent->end);
 
     // Text stays exactly as written (no end-of-line or entity processing by pugixml), and
     // a leaf's text is stored in the element itself, which halves the nodes of a plist.
     unsigned flags = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_embed_pcdata;
     // White space next to a CDATA section belongs to the string; elsewhere only white
     // space that is all of an element's text matters, which keeps the tree small.
-    flags |= document.find("<![CDATA[") != std::string_view::npos ? pugi::parse_ws_pcdata : pugi::parse_ws_pcdata_single;
+    flags |= document.find("<![CDATA[") != std::string::npos ? pugi::parse_ws_pcdata : pugi::parse_ws_pcdata_single;
+    // Parsed in place: the decoded copy is ours, so pugixml need not make another.
     pugi::xml_document xml;
-    pugi::xml_parse_result parsed = xml.load_buffer(document.data(), document.size(), flags, pugi::encoding_utf8);
+    pugi::xml_parse_result parsed = xml.load_buffer_inplace(document.data(), document.size(), flags, pugi::encoding_utf8);
     if (!parsed)
         return corrupt(std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset));
-    return Converter(document).run(xml);
+    return Converter(extent->selfClosedData).run(xml);
 }
 
 }  // namespace ovp

@@ -29,6 +29,7 @@ Error invalid(std::string description) {
 class Writer {
 public:
     Result<Bytes> run(const Value& root) {
+        out_.reserve(4096);
         append(kPrologue);
         if (!write(root, 0)) return error_;
         append(kEpilogue);

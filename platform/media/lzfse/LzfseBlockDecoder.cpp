@@ -1,7 +1,10 @@
-// Decodes LZFSE blocks. The work is split in passes: the literals, then every triple decoded
-// and checked (literal budget, distances) while the block's output size is added up, then
-// the copies, which need no checks and run with wild copies into the reserved output.
+// Decodes LZFSE blocks: first the literals, then the triples, each checked (literal budget,
+// distance, room) and executed at once with wild copies. Room for the block's output is
+// reserved from the header's n_raw_bytes, which is only a hint: if the triples need more,
+// the room grows, always within the output limit.
 #include "platform/media/lzfse/LzfseBlockDecoder.h"
+
+#include <algorithm>
 
 #include "platform/media/lzfse/BackwardBitReader.h"
 #include "platform/media/lzfse/FseTables.h"
@@ -12,9 +15,6 @@ namespace ovp::lzfse {
 struct LzfseBlockDecoder::Scratch {
     // Wild copies read up to 15 bytes past the literals in use.
     uint8_t literals[kMaxLiterals + 64] = {};
-    uint16_t l[kMaxMatches] = {};
-    uint16_t m[kMaxMatches] = {};
-    uint32_t d[kMaxMatches] = {};
     LiteralEntry literalTable[kLiteralStates] = {};
     ValueEntry lTable[kLStates] = {};
     ValueEntry mTable[kMStates] = {};
@@ -50,23 +50,7 @@ bool LzfseBlockDecoder::decode(const LzfseBlockHeader& header, const uint8_t* bl
     FseTables::buildValueDecoder(header.dFrequencies(), kDSymbols, kDStateBits, kValues.dExtra.data(),
                                  kValues.dBase.data(), s.dTable);
     if (!decodeLiterals(header, block)) return false;
-    size_t total = 0;
-    if (!decodeTriples(header, block, output.produced(), total)) return false;
-    if (!output.reserve(total)) return false;
-
-    uint8_t* out = output.cursor();
-    const uint8_t* literal = s.literals;
-    for (uint32_t i = 0; i < header.matchCount; ++i) {
-        const uint32_t l = s.l[i];
-        const uint32_t m = s.m[i];
-        wildCopy(out, literal, l);
-        out += l;
-        literal += l;
-        copyMatch(out, s.d[i], m);
-        out += m;
-    }
-    output.advance(total);
-    return true;
+    return decodeTriples(header, block, output);
 }
 
 bool LzfseBlockDecoder::decodeLiterals(const LzfseBlockHeader& header, const uint8_t* block) {
@@ -101,42 +85,62 @@ bool LzfseBlockDecoder::decodeLiterals(const LzfseBlockHeader& header, const uin
     return true;
 }
 
-bool LzfseBlockDecoder::decodeTriples(const LzfseBlockHeader& header, const uint8_t* block, size_t produced,
-                                      size_t& total) {
+bool LzfseBlockDecoder::decodeTriples(const LzfseBlockHeader& header, const uint8_t* block, DecoderOutput& output) {
     const uint8_t* begin = block + header.headerSize + header.literalPayloadBytes;
     const uint8_t* end = begin + header.lmdPayloadBytes;
     if (!paddingIsZero(end, header.lmdBits)) return false;
     BackwardBitReader reader;
     reader.start(begin, end, header.lmdBits);
-    Scratch& s = *scratch_;
+    const Scratch& s = *scratch_;
+
+    // The most this block can produce; the header's size counts as a hint within that, and
+    // within what a plausible ratio gives, so that a lying header costs little.
+    const size_t largest = header.literalCount + size_t{header.matchCount} * kMaxM;
+    const size_t plausible = std::max(header.blockSize() * 64, size_t{1} << 20);
+    size_t room = std::min({size_t{header.rawBytes}, largest, plausible});
+    if (!output.reserve(room)) return false;
+    uint8_t* streamStart = output.streamStart();
+    uint8_t* blockStart = output.cursor();
+    uint8_t* out = blockStart;
+    uint8_t* outEnd = blockStart + room;
+
+    const uint8_t* literal = s.literals;
+    const uint8_t* const literalEnd = s.literals + header.literalCount;
     uint32_t lState = header.lState;
     uint32_t mState = header.mState;
     uint32_t dState = header.dState;
-    uint32_t literalsLeft = header.literalCount;
     uint32_t previous = 0;  // no distance yet in this block
-    const size_t start = produced;
     for (uint32_t i = 0; i < header.matchCount; ++i) {
         reader.refill();
         const uint32_t l = decodeValue(s.lTable, lState, reader);
         const uint32_t m = decodeValue(s.mTable, mState, reader);
         uint32_t d = decodeValue(s.dTable, dState, reader);
         if (reader.exhausted()) return false;
-        if (d == 0) {
-            d = previous;
-        } else {
-            previous = d;
+        // D = 0 repeats the previous distance (as a select: reuse is frequent and irregular).
+        d = d != 0 ? d : previous;
+        previous = d;
+        if (l > static_cast<size_t>(literalEnd - literal)) return false;
+        if (l + m > static_cast<size_t>(outEnd - out)) {
+            // More output than the header said: grow the room (the vector may move).
+            const size_t done = static_cast<size_t>(out - blockStart);
+            const size_t needed = done + l + m;
+            room = needed > room * 2 ? needed : room * 2;
+            if (room > largest) room = largest;
+            if (!output.reserve(room)) return false;
+            streamStart = output.streamStart();
+            blockStart = output.cursor();
+            out = blockStart + done;
+            outEnd = blockStart + room;
         }
-        if (l > literalsLeft) return false;
-        literalsLeft -= l;
-        produced += l;
+        wildCopy(out, literal, l);
+        out += l;
+        literal += l;
         // Every triple needs a usable distance, literal-only ones included.
-        if (d == 0 || d > produced) return false;
-        produced += m;
-        s.l[i] = static_cast<uint16_t>(l);
-        s.m[i] = static_cast<uint16_t>(m);
-        s.d[i] = d;
+        if (d == 0 || d > static_cast<size_t>(out - streamStart)) return false;
+        copyMatch(out, d, m);
+        out += m;
     }
-    total = produced - start;
+    output.advance(static_cast<size_t>(out - blockStart));
     return true;
 }
 

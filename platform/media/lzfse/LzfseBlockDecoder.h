@@ -1,5 +1,5 @@
 // Decodes one LZFSE block (`bvx1` or `bvx2`) whose header has been read and checked:
-// literals through four interleaved FSE states, then the L/M/D triples, then the copies.
+// literals through four interleaved FSE states, then the L/M/D triples and their copies.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@ public:
 private:
     struct Scratch;
     bool decodeLiterals(const LzfseBlockHeader& header, const uint8_t* block);
-    bool decodeTriples(const LzfseBlockHeader& header, const uint8_t* block, size_t produced, size_t& total);
+    bool decodeTriples(const LzfseBlockHeader& header, const uint8_t* block, DecoderOutput& output);
 
     std::unique_ptr<Scratch> scratch_;
 };

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/media/lzfse/DecoderOutput.h"
 #include "platform/media/lzfse/LzfseBlockDecoder.h"
@@ -16,6 +17,18 @@ namespace ovp {
 using namespace lzfse;
 
 LzfseDecoder::Outcome LzfseDecoder::decode(const uint8_t* data, size_t size, Bytes& output, size_t outputLimit) {
+    const size_t originalSize = output.size();
+    try {
+        return decodeStream(data, size, output, outputLimit);
+    } catch (const std::bad_alloc&) {
+        // Out of memory for the output: nothing may throw out of the library.
+        output.resize(originalSize);
+        return Outcome{Status::Corrupt, 0};
+    }
+}
+
+LzfseDecoder::Outcome LzfseDecoder::decodeStream(const uint8_t* data, size_t size, Bytes& output,
+                                                 size_t outputLimit) {
     DecoderOutput out(output, outputLimit);
     std::unique_ptr<LzfseBlockDecoder> blockDecoder;  // made at the first LZFSE block
     size_t pos = 0;

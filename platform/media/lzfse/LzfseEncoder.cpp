@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "platform/media/lzfse/LzfseBlockEncoder.h"
 #include "platform/media/lzfse/LzfseFormat.h"
@@ -39,6 +40,14 @@ Bytes rawStream(const uint8_t* data, size_t size) {
 }  // namespace
 
 Bytes LzfseEncoder::encode(const uint8_t* data, size_t size) {
+    try {
+        return encodeStream(data, size);
+    } catch (const std::bad_alloc&) {
+        return Bytes();  // out of memory: nothing may throw out of the library
+    }
+}
+
+Bytes LzfseEncoder::encodeStream(const uint8_t* data, size_t size) {
     if (size < kLzvnMinimum) return rawStream(data, size);
     if (size < kLzfseMinimum) {
         auto payload = LzvnEncoder::encode(data, size);

@@ -15,7 +15,11 @@ namespace ovp {
 
 class LzfseEncoder {
 public:
-    static Bytes encode(const uint8_t* data, size_t size);  // a complete stream with end marker
+    // A complete stream with end marker (at least 4 bytes); empty only when memory ran out.
+    static Bytes encode(const uint8_t* data, size_t size);
+
+private:
+    static Bytes encodeStream(const uint8_t* data, size_t size);
 };
 
 }  // namespace ovp

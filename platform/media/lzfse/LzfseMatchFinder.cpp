@@ -100,6 +100,8 @@ void LzfseMatchFinder::encode(const uint8_t* data, size_t size, LzfseBlockEncode
     auto finishPending = [&]() {
         const size_t stop = pending.end() < matchStarts ? pending.end() : matchStarts;
         for (; i < stop; ++i) {
+            // The bucket a few positions on is needed soon (i + 8 <= size here).
+            __builtin_prefetch(&buckets[hashOf(load32(data + i + 4))]);
             const uint32_t value = load32(data + i);
             insert(buckets[hashOf(value)], static_cast<uint32_t>(i), value);
         }

@@ -18,6 +18,7 @@ constexpr size_t kMinMatch = 3;
 constexpr size_t kLiteralBacklog = 400;
 constexpr size_t kMaxLiteralRun = 271;
 constexpr size_t kMaxMatchOpcode = 271;
+constexpr uint16_t kNoPosition = 0xFFFF;
 
 inline uint32_t hashOf(const uint8_t* p) {
     const uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
@@ -115,16 +116,18 @@ private:
 }  // namespace
 
 std::optional<Bytes> LzvnEncoder::encode(const uint8_t* data, size_t size) {
+    if (size >= kNoPosition) return std::nullopt;  // made for small inputs only
     OpcodeWriter writer(size);
-    std::vector<int64_t> table(size_t{kBucketSize} << kHashBits, -1);
+    // Inputs are small, so positions fit 16 bits; kNoPosition marks an empty slot.
+    std::vector<uint16_t> table(size_t{kBucketSize} << kHashBits, kNoPosition);
     uint32_t previous = 0;
     size_t literalStart = 0;
     size_t i = 0;
 
     auto insert = [&](size_t position) {
-        int64_t* bucket = &table[size_t{hashOf(data + position)} * kBucketSize];
+        uint16_t* bucket = &table[size_t{hashOf(data + position)} * kBucketSize];
         for (int k = kBucketSize - 1; k > 0; --k) bucket[k] = bucket[k - 1];
-        bucket[0] = static_cast<int64_t>(position);
+        bucket[0] = static_cast<uint16_t>(position);
     };
     auto lengthAt = [&](size_t position, size_t distance) {
         size_t n = 0;
@@ -139,10 +142,10 @@ std::optional<Bytes> LzvnEncoder::encode(const uint8_t* data, size_t size) {
             bestLength = lengthAt(i, previous);
             bestDistance = previous;
         }
-        const int64_t* bucket = &table[size_t{hashOf(data + i)} * kBucketSize];
+        const uint16_t* bucket = &table[size_t{hashOf(data + i)} * kBucketSize];
         for (int k = 0; k < kBucketSize; ++k) {
-            if (bucket[k] < 0) continue;
-            const size_t distance = i - static_cast<size_t>(bucket[k]);
+            if (bucket[k] == kNoPosition) continue;
+            const size_t distance = i - bucket[k];
             if (distance > kMaxLzvnD) continue;
             const size_t length = lengthAt(i, distance);
             if (length > bestLength) {

@@ -13,7 +13,7 @@ namespace ovp::lzfse {
 class LzvnEncoder {
 public:
     // The payload for data[0, size), or nothing when it would not be shorter than `size`
-    // (then a raw block serves better).
+    // (then a raw block serves better). Meant for small inputs: `size` must be below 65,535.
     static std::optional<Bytes> encode(const uint8_t* data, size_t size);
 };
 

@@ -1,0 +1,126 @@
+// The share string codec (see OvPShareString.h). Compression goes through NSData(Compression);
+// decompression drives the same LZFSE stream directly, because the category's buffer call
+// has no bound on its output and a share string comes from outside.
+#include "src/backup/OvPShareString.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/archive/KeyedUnarchiver.h"
+#include "platform/media/compression/CompressionStream.h"
+#include "src/util/NSDataCompression.h"
+
+namespace ovp {
+namespace {
+
+// LZFSE-decodes a whole buffer, as decompressedDataUsingAlgorithm: does, but gives up once
+// the output passes `limit`.
+std::optional<Bytes> decompressLzfse(const Bytes& input, size_t limit) {
+    if (input.empty()) return std::nullopt;
+    CompressionStream stream;
+    if (stream.init(COMPRESSION_STREAM_DECODE, COMPRESSION_LZFSE) != COMPRESSION_STATUS_OK) return std::nullopt;
+    stream.src_ptr = input.data();
+    stream.src_size = input.size();
+    std::vector<uint8_t> chunk(64 * 1024);
+    Bytes output;
+    for (;;) {
+        stream.dst_ptr = chunk.data();
+        stream.dst_size = chunk.size();
+        size_t sourceBefore = stream.src_size;
+        CompressionStatus status = stream.process(0);
+        if (status == COMPRESSION_STATUS_ERROR) return std::nullopt;
+        size_t produced = chunk.size() - stream.dst_size;
+        if (produced > limit - output.size()) return std::nullopt;
+        output.insert(output.end(), chunk.data(), chunk.data() + produced);
+        if (status == COMPRESSION_STATUS_END) return output;
+        // All input handed over and no step forward: the stream is cut short.
+        if (produced == 0 && stream.src_size == sourceBefore) return std::nullopt;
+    }
+}
+
+OvPShareStringReading ended(OvPShareStringOutcome outcome) {
+    OvPShareStringReading reading;
+    reading.outcome = outcome;
+    return reading;
+}
+
+// Steps 1 to 5 and the name rule; `tweakIdentity` set adds step 6.
+OvPShareStringReading readSteps(const std::optional<std::string>& text, const std::string_view* tweakIdentity) {
+    if (!text) return ended(OvPShareStringOutcome::NoText);
+    OvPShareStringOutcome failure = OvPShareStringOutcome::Accepted;
+    auto archive = OvPShareString::archiveInShareString(*text, &failure);
+    if (!archive) return ended(failure);
+    auto root = KeyedUnarchiver::unarchiveObjectWithData(*archive);
+    if (!root || !root->isDictionary()) return ended(OvPShareStringOutcome::NotArchive);
+    auto backup = OvPBackupBundle::fromDictionary(*root);
+    if (!backup) return ended(OvPShareStringOutcome::NotBackup);
+
+    if (tweakIdentity && backup->bundle != *tweakIdentity) {
+        OvPShareStringReading reading = ended(OvPShareStringOutcome::OtherTweak);
+        reading.alert = OvPAlertContent{OvPShareString::kInvalidBackupTitle, OvPShareString::kInvalidBackupMessage,
+                                        OvPShareString::kInvalidBackupButton, OvPAlertContent::ButtonStyle::Cancel};
+        reading.backup = std::move(backup);
+        return reading;
+    }
+    auto name = OvPBackupBundle::storedNameForReceivedName(backup->name);
+    if (!name) return ended(OvPShareStringOutcome::UnusableName);
+    backup->name = std::move(*name);
+    OvPShareStringReading reading = ended(OvPShareStringOutcome::Accepted);
+    reading.backup = std::move(backup);
+    return reading;
+}
+
+}  // namespace
+
+std::optional<std::string> OvPShareString::encode(const OvPBackupBundle& bundle) {
+    auto archive = bundle.archivedData();
+    if (!archive) return std::nullopt;
+    auto compressed = NSDataCompression::compressedDataUsingAlgorithm(*archive, CompressionTypeLZFSE);
+    if (!compressed) return std::nullopt;
+    return Base64::encode(*compressed);
+}
+
+std::optional<std::string> OvPShareString::encodedStringForBackup(const std::string& plistPath, const std::string& name,
+                                                                  const std::string& bundle) {
+    auto backup = OvPBackupBundle::loadFromPlistPath(plistPath, name, bundle);
+    if (!backup) return std::nullopt;
+    return encode(*backup);
+}
+
+std::optional<Bytes> OvPShareString::archiveInShareString(std::string_view text, OvPShareStringOutcome* failure) {
+    auto compressed = Base64::decode(text);
+    if (!compressed) {
+        if (failure) *failure = OvPShareStringOutcome::NotBase64;
+        return std::nullopt;
+    }
+    auto archive = decompressLzfse(*compressed, kMaxArchiveSize);
+    if (!archive) {
+        if (failure) *failure = OvPShareStringOutcome::NotCompressed;
+        return std::nullopt;
+    }
+    return archive;
+}
+
+OvPShareStringReading OvPShareString::read(const std::optional<std::string>& text, std::string_view tweakIdentity) {
+    return readSteps(text, &tweakIdentity);
+}
+
+OvPShareStringReading OvPShareString::decode(const std::optional<std::string>& text) { return readSteps(text, nullptr); }
+
+const char* OvPShareString::describe(OvPShareStringOutcome outcome) {
+    switch (outcome) {
+        case OvPShareStringOutcome::Accepted: return "a backup";
+        case OvPShareStringOutcome::NoText: return "there is no text";
+        case OvPShareStringOutcome::NotBase64:
+            return "not Base64 (standard alphabet and padding only; no white space or line breaks)";
+        case OvPShareStringOutcome::NotCompressed: return "Base64, but not LZFSE-compressed data";
+        case OvPShareStringOutcome::NotArchive: return "LZFSE data, but not a backup (no keyed archive of a dictionary)";
+        case OvPShareStringOutcome::NotBackup: return "a keyed archive, but not a backup (it needs name, plist and bundle)";
+        case OvPShareStringOutcome::UnusableName: return "a backup whose name cannot be a file name";
+        case OvPShareStringOutcome::OtherTweak: return kInvalidBackupMessage;
+    }
+    return "unknown";
+}
+
+}  // namespace ovp
