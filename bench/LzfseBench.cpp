@@ -63,10 +63,12 @@ ovp::Bytes makeBinary(size_t size) {
     uint32_t id = 1000;
     uint32_t time = 700000000;
     static const char* const names[] = {"com.example.tweak", "enabled", "tintColor", "fontSize", "backup",
-                                        "com.apple.springboard", "PostNotification", "defaults"};
+                                        "com.example.springboard", "PostNotification", "defaults"};
     while (b.size() < size) {
         if (generator() % 64 == 0) {
-            for (uint32_t n = 256 + generator() % 1024; n > 0; --n) b.push_back(static_cast<uint8_t>(generator()));
+            for (uint32_t n = 256 + generator() % 1024; n > 0; --n) {
+                b.push_back(static_cast<uint8_t>(generator()));
+            }
             continue;
         }
         uint8_t record[64] = {};

@@ -6,6 +6,7 @@
 // plist-<size>mb.<form>), for timing other tools on the very same bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -91,10 +92,17 @@ const Sample& sample(PropertyListFormat format, size_t megabytes) {
     auto key = std::make_pair(static_cast<int>(format), megabytes);
     auto found = samples.find(key);
     if (found != samples.end()) return found->second;
-    size_t probe = 1000;
-    size_t bytesPerEntry = encode(makeTree(probe), format).size() / probe;
+    // Sizes grow a little faster than the entry count (wider references in the binary
+    // form), so the count is estimated from a probe and corrected once.
+    size_t target = megabytes * 1000000;
+    size_t entries = 1000;
     Sample made;
-    made.tree = makeTree(megabytes * 1000000 / bytesPerEntry);
+    for (int pass = 0; pass < 2; ++pass) {
+        size_t size = encode(makeTree(entries), format).size();
+        entries = std::max<size_t>(1, static_cast<size_t>(static_cast<double>(entries) * static_cast<double>(target) /
+                                                          static_cast<double>(size)));
+    }
+    made.tree = makeTree(entries);
     made.file = encode(made.tree, format);
     if (const char* folder = std::getenv("OVP_PLIST_BENCH_DUMP")) {
         const char* extension = format == PropertyListFormat::Xml ? "xml" : format == PropertyListFormat::Binary ? "binary" : "txt";

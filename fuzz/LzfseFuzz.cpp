@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ovp::Bytes stream = ovp::LzfseEncoder::encode(data, size);
     ovp::Bytes decoded;
     const auto roundTrip = ovp::LzfseDecoder::decode(stream.data(), stream.size(), decoded);
-    if (roundTrip.status != ovp::LzfseDecoder::Status::Complete || roundTrip.consumed != stream.size()) std::abort();
-    if (decoded.size() != size || (size > 0 && !std::equal(decoded.begin(), decoded.end(), data))) std::abort();
+    if (roundTrip.status != ovp::LzfseDecoder::Status::Complete) std::abort();
+    if (roundTrip.consumed != stream.size() || decoded.size() != size) std::abort();
+    if (size > 0 && !std::equal(decoded.begin(), decoded.end(), data)) std::abort();
     return 0;
 }

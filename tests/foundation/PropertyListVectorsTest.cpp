@@ -182,7 +182,12 @@ TEST(PropertyListVectors, CompiledInfoAndArchiveContent) {
         {"$top", Value(Dictionary{{"root", Value(Uid{1})}})},
         {"$version", 100000}});
     EXPECT_TRUE(date.sameAs(expected));
-    EXPECT_EQ(readVector("keyed-archive-primitives-xml.plist")["$archiver"], Value("NSKeyedArchiver"));
+    // The XML twin of a binary archive from the same run: both readers agree, UIDs included.
+    Value primitives = readVector("keyed-archive-primitives-xml.plist");
+    auto binaryTwin = PropertyList::readFile(test::dataPath("vectors/keyed-archive/inline-primitives-generic-keys.archive"));
+    ASSERT_TRUE(binaryTwin.ok()) << binaryTwin.error().description;
+    EXPECT_TRUE(primitives == *binaryTwin);
+    EXPECT_TRUE(primitives["$top"]["$0"].sameAs(Value(Uid{1})));
 }
 
 TEST(PropertyListVectors, EveryFixturePropertyListReads) {

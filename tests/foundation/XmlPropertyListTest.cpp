@@ -156,6 +156,7 @@ TEST(XmlPropertyListWriter, RefusesWhatXmlCannotCarry) {
         {"U+0000 in a string", Value(std::string("a\0b", 3))},
         {"U+0000 in a key", Value(Dictionary{{std::string("k\0", 2), Value(1)}})},
         {"invalid UTF-8", Value(std::string("\xE2\x82"))},
+        {"UID above 2^32-1", Value(Uid{0x100000000})},
         {"NaN date", Value(Date{std::nan("")})},
         {"infinite date", Value(Date{std::numeric_limits<double>::infinity()})},
         {"date beyond year 99999999", Value(Date{1e17})},

@@ -13,7 +13,9 @@ namespace {
 
 using Status = LzfseDecoder::Status;
 
-std::vector<uint8_t> vector(const std::string& file) { return test::readBytes(test::dataPath("vectors/lzfse/" + file)); }
+std::vector<uint8_t> vector(const std::string& file) {
+    return test::readBytes(test::dataPath("vectors/lzfse/" + file));
+}
 
 LzfseDecoder::Outcome decode(const Bytes& input, Bytes& output, size_t limit = LzfseDecoder::kDefaultLimit) {
     return LzfseDecoder::decode(input.data(), input.size(), output, limit);
@@ -84,14 +86,19 @@ TEST(LzfseDecoder, EveryPrefixOfAStreamIsTruncated) {
 }
 
 TEST(LzfseDecoder, TakesTheBlockSizeOfLzfseBlocksAsAHintOnly) {
-    // n_raw_bytes of a bvx2 block is not needed to decode it; wrong values must not matter.
+    // n_raw_bytes of a bvx2 block is not needed to decode it; wrong values must not matter,
+    // not even with an output limit of exactly the decoded size.
     const Bytes expected = vector("text-4096.bin");
     for (uint32_t claimed : {0u, 1u, 4095u, 4097u, 0xFFFFFFFFu}) {
         Bytes input = vector("text-4096.lzfse");
         for (int i = 0; i < 4; ++i) input[4 + i] = static_cast<uint8_t>(claimed >> (8 * i));
+        for (size_t limit : {LzfseDecoder::kDefaultLimit, expected.size()}) {
+            Bytes output;
+            ASSERT_EQ(decode(input, output, limit).status, Status::Complete) << claimed << " " << limit;
+            EXPECT_TRUE(output == expected) << claimed;
+        }
         Bytes output;
-        ASSERT_EQ(decode(input, output).status, Status::Complete) << claimed;
-        EXPECT_TRUE(output == expected) << claimed;
+        EXPECT_EQ(decode(input, output, expected.size() - 1).status, Status::Corrupt) << claimed;
     }
 }
 
@@ -159,7 +166,8 @@ TEST(LzfseDecoder, RejectsBadFraming) {
 TEST(LzfseDecoder, StopsAtTheOutputLimit) {
     const Bytes input = vector("repeat-200k.lzfse");
     struct Case { size_t limit; Status status; };
-    for (const Case& c : {Case{200000, Status::Complete}, Case{199999, Status::Corrupt}, Case{0, Status::Corrupt}}) {
+    for (const Case& c :
+         {Case{200000, Status::Complete}, Case{199999, Status::Corrupt}, Case{0, Status::Corrupt}}) {
         Bytes output;
         EXPECT_EQ(decode(input, output, c.limit).status, c.status) << c.limit;
     }

@@ -8,6 +8,9 @@
 #include <random>
 #include <string>
 
+#include "platform/media/lzfse/BackwardBitReader.h"
+#include "platform/media/lzfse/FseTables.h"
+#include "platform/media/lzfse/LzfseBlockHeader.h"
 #include "platform/media/lzfse/LzfseDecoder.h"
 #include "platform/media/lzfse/LzfseEncoder.h"
 #include "tests/support/TestSupport.h"
@@ -62,13 +65,75 @@ private:
     size_t end_;
 };
 
+// Reads both bit streams of the bvx2 block at `at` to their ends. Encoding starts every state
+// at 0, so decoding must end in state 0, having read the literal stream to its first bit and
+// the L/M/D stream down to its 8 zero bytes, with every L, M and D within the format's limits.
+void checkBitStreamsEndExactly(const Bytes& s, size_t at) {
+    using namespace lzfse;
+    LzfseBlockHeader h;
+    ASSERT_EQ(LzfseBlockHeader::parse(s.data() + at, s.size() - at, h), LzfseBlockHeader::Parse::Ok);
+    LiteralEntry literalTable[kLiteralStates];
+    ValueEntry lTable[kLStates], mTable[kMStates], dTable[kDStates];
+    FseTables::buildLiteralDecoder(h.literalFrequencies(), kLiteralStateBits, literalTable);
+    FseTables::buildValueDecoder(h.lFrequencies(), kLSymbols, kLStateBits, kValues.lExtra.data(),
+                                 kValues.lBase.data(), lTable);
+    FseTables::buildValueDecoder(h.mFrequencies(), kMSymbols, kMStateBits, kValues.mExtra.data(),
+                                 kValues.mBase.data(), mTable);
+    FseTables::buildValueDecoder(h.dFrequencies(), kDSymbols, kDStateBits, kValues.dExtra.data(),
+                                 kValues.dBase.data(), dTable);
+
+    const uint8_t* literals = s.data() + at + h.headerSize;
+    BackwardBitReader reader;
+    reader.start(literals, literals + h.literalPayloadBytes, h.literalBits);
+    uint32_t states[4] = {h.literalStates[0], h.literalStates[1], h.literalStates[2], h.literalStates[3]};
+    for (uint32_t i = 0; i < h.literalCount; i += 4) {
+        reader.refill();
+        for (uint32_t& state : states) {
+            const LiteralEntry e = literalTable[state];
+            state = e.base + static_cast<uint32_t>(reader.read(e.bits));
+        }
+    }
+    EXPECT_EQ(reader.remaining(), 0);
+    for (uint32_t state : states) EXPECT_EQ(state, 0u);
+
+    const uint8_t* lmd = literals + h.literalPayloadBytes;
+    reader.start(lmd, lmd + h.lmdPayloadBytes, h.lmdBits);
+    uint32_t l = h.lState, m = h.mState, d = h.dState;
+    uint64_t literalsUsed = 0, produced = 0;
+    auto value = [&](const ValueEntry* table, uint32_t& state) {
+        const ValueEntry e = table[state];
+        const uint64_t bits = reader.read(e.totalBits);
+        state = e.stateBase + static_cast<uint32_t>(bits >> e.valueBits);
+        return e.valueBase + static_cast<uint32_t>(bits & ((uint64_t{1} << e.valueBits) - 1));
+    };
+    for (uint32_t i = 0; i < h.matchCount; ++i) {
+        reader.refill();
+        const uint32_t lv = value(lTable, l), mv = value(mTable, m), dv = value(dTable, d);
+        EXPECT_LE(lv, 315u);
+        EXPECT_LE(mv, 2359u);
+        EXPECT_LE(dv, 262139u);
+        EXPECT_TRUE(i > 0 || dv != 0) << "the first triple of a block needs its own distance";
+        EXPECT_FALSE(lv == 0 && mv == 0) << "empty triple " << i;
+        literalsUsed += lv;
+        produced += lv + mv;
+    }
+    EXPECT_EQ(reader.remaining(), 64);
+    EXPECT_EQ(l, 0u);
+    EXPECT_EQ(m, 0u);
+    EXPECT_EQ(d, 0u);
+    EXPECT_LE(literalsUsed, h.literalCount);
+    EXPECT_LT(h.literalCount - literalsUsed, 4u) << "only the padding is left over";
+    EXPECT_EQ(produced, h.rawBytes);
+}
+
 // Checks one bvx2 block at `at`; returns its size (0 after a failure) and adds its output.
 size_t checkV2Block(const Bytes& s, size_t at, uint64_t& produced) {
     EXPECT_LE(at + 32, s.size());
     if (at + 32 > s.size()) return 0;
     const uint32_t rawBytes = u32(s, at + 4);
     const uint64_t p0 = u64(s, at + 8), p1 = u64(s, at + 16), p2 = u64(s, at + 24);
-    const uint32_t literals = p0 & 0xFFFFF, literalPayload = (p0 >> 20) & 0xFFFFF, matches = (p0 >> 40) & 0xFFFFF;
+    const uint32_t literals = p0 & 0xFFFFF, literalPayload = (p0 >> 20) & 0xFFFFF;
+    const uint32_t matches = (p0 >> 40) & 0xFFFFF;
     const int literalBits = static_cast<int>((p0 >> 60) & 7) - 7;
     const uint32_t lmdPayload = (p1 >> 40) & 0xFFFFF;
     const int lmdBits = static_cast<int>((p1 >> 60) & 7) - 7;
@@ -114,6 +179,7 @@ size_t checkV2Block(const Bytes& s, size_t at, uint64_t& produced) {
     EXPECT_GE(lmdPayload, 8u);
     for (size_t i = 0; i < 8; ++i) EXPECT_EQ(s[literalEnd + i], 0) << "L/M/D prefix byte " << i;
     EXPECT_EQ(s[at + blockSize - 1] >> (8 + lmdBits), 0);
+    checkBitStreamsEndExactly(s, at);
     produced += rawBytes;
     return blockSize;
 }
@@ -129,7 +195,8 @@ void checkLzvnPayload(const Bytes& s, size_t begin, size_t end) {
             for (size_t i = 1; i < 8; ++i) EXPECT_EQ(s[p + i], 0);
             return;
         }
-        const bool undefined = (c >= 0x70 && c <= 0x7F) || (c >= 0xD0 && c <= 0xDF) || (c < 0x40 && (c & 7) == 6);
+        const bool undefined =
+            (c >= 0x70 && c <= 0x7F) || (c >= 0xD0 && c <= 0xDF) || (c < 0x40 && (c & 7) == 6);
         ASSERT_FALSE(undefined) << "opcode " << c << " at " << p - begin;
         size_t length = 0, literals = 0;
         if (c >= 0xE0) {
@@ -212,9 +279,10 @@ Bytes randomBytes(size_t size, uint32_t seed) {
 }
 
 Bytes text(size_t size, uint32_t seed) {
-    static const char* const words[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "settings",
-                                        "preference", "bundle", "toggle", "value", "and", "of", "to", "with",
-                                        "a", "is", "notification", "row", "page", "backup", "colour"};
+    static const char* const words[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog",
+                                        "settings", "preference", "bundle", "toggle", "value", "and", "of",
+                                        "to", "with", "a", "is", "notification", "row", "page", "backup",
+                                        "colour"};
     std::mt19937 generator(seed);
     Bytes b;
     while (b.size() < size) {
@@ -281,7 +349,8 @@ TEST(LzfseEncoder, RoundTripsAndWritesConformingStreams) {
         {"largest distance", farRepeats()},
         {"mixed", concat({text(30000, 8), randomBytes(50000, 9), Bytes(10000, 0), text(20000, 8),
                           randomBytes(70000, 9)})},
-        {"short repeat after random", concat({randomBytes(5000, 10), periodic(5000, 5), randomBytes(3000, 11)})},
+        {"short repeat after random",
+         concat({randomBytes(5000, 10), periodic(5000, 5), randomBytes(3000, 11)})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,8 +374,9 @@ TEST(LzfseEncoder, RoundTripsAroundBlockLimits) {
 }
 
 TEST(LzfseEncoder, RoundTripsTheVectors) {
-    for (const char* name : {"text-100", "plist", "text-3k", "text-4095", "text-4096", "text-60k", "random-1k",
-                             "random-64k", "repeat-200k", "mixed-300k", "lzvn-opcode-mix", "cross-block-history"}) {
+    for (const char* name : {"text-100", "plist", "text-3k", "text-4095", "text-4096", "text-60k",
+                             "random-1k", "random-64k", "repeat-200k", "mixed-300k", "lzvn-opcode-mix",
+                             "cross-block-history"}) {
         SCOPED_TRACE(name);
         expectRoundTrip(test::readBytes(test::dataPath(std::string("vectors/lzfse/") + name + ".bin")));
     }
@@ -329,15 +399,15 @@ TEST(LzfseEncoder, ChoosesBlockKindsBySizeAndGain) {
     EXPECT_EQ(LzfseEncoder::encode(nullptr, 0), (Bytes{'b', 'v', 'x', '-', 0, 0, 0, 0, 'b', 'v', 'x', '$'}));
 }
 
-TEST(LzfseEncoder, CompressesAboutAsWellAsTheFormatsEncoder) {
-    // Sizes of the vectors' streams made by the format's own encoder; ours may differ a little.
-    struct Case { const char* name; size_t referenceSize; };
+TEST(LzfseEncoder, CompressesAboutAsWellAsTheVectors) {
+    // Sizes of the vectors' streams: ours may be a little larger, not much.
+    struct Case { const char* name; size_t vectorSize; };
     for (const Case& c : {Case{"text-3k", 1754}, Case{"text-60k", 20892}, Case{"mixed-300k", 167317},
                           Case{"repeat-200k", 262}}) {
         SCOPED_TRACE(c.name);
         const Bytes input = test::readBytes(test::dataPath(std::string("vectors/lzfse/") + c.name + ".bin"));
         const Bytes encoded = LzfseEncoder::encode(input.data(), input.size());
-        EXPECT_LE(encoded.size(), c.referenceSize + c.referenceSize / 50);
+        EXPECT_LE(encoded.size(), c.vectorSize + c.vectorSize / 50);
     }
 }
 

@@ -9,18 +9,14 @@
 #include "platform/foundation/archive/KeyedUnarchiver.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/CommandLine.h"
 
 namespace ovp {
 namespace {
 
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
-
-int shell(const std::string& command) {
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-const std::string ovp = quoted(test::binaryPath("tools/ovp/ovp"));
+using test::quoted;
+using test::shell;
+const std::string& ovp = test::ovpCommand();
 
 TEST(ArchiveVerb, DecodesAppleArchivesToXml) {
     test::TemporaryFolder folder;

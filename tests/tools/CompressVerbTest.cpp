@@ -8,19 +8,14 @@
 
 #include "tests/media/CompressionStreamPump.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/CommandLine.h"
 
 namespace ovp {
 namespace {
 
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
-
-// Runs the command line through the shell; the exit status of the last command.
-int shell(const std::string& command) {
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-const std::string ovp = quoted(test::binaryPath("tools/ovp/ovp"));
+using test::quoted;
+using test::shell;
+const std::string& ovp = test::ovpCommand();
 
 TEST(CompressVerb, RoundTripsFilesAndPipesInEveryAlgorithm) {
     test::TemporaryFolder folder;

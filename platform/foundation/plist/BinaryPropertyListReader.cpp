@@ -87,7 +87,8 @@ private:
                 return failAt(i, "offset " + std::to_string(offset) + " is out of range");
         }
         // Shared references may expand the tree; allow a generous multiple of the file.
-        budget_ = (uint64_t{64} << 20) + uint64_t{32} * size_;
+        // Costs approximate the bytes a Value tree takes in memory.
+        budget_ = (uint64_t{16} << 20) + uint64_t{64} * size_;
         return true;
     }
 
@@ -268,7 +269,7 @@ private:
     bool parseDictionary(uint64_t object, uint64_t offset, size_t depth, Value& out) {
         uint64_t count, payload;
         if (!enter(object, depth) || !readCount(object, offset, count, payload) ||
-            !fits(object, payload, count, 2 * uint64_t{referenceSize_}) || !spend(object, 32 + 64 * count))
+            !fits(object, payload, count, 2 * uint64_t{referenceSize_}) || !spend(object, 32 + 128 * count))
             return false;
         Dictionary dictionary;
         dictionary.reserve(count);

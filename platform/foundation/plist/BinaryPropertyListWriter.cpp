@@ -59,12 +59,12 @@ public:
     template <typename KeyOf>
     uint64_t findOrInsert(const ScalarKey& key, uint64_t number, const KeyOf& keyOf) {
         if (2 * (count_ + 1) > slots_.size()) grow();
-        uint64_t hash = hashOf(key);
+        auto hash = static_cast<uint32_t>(hashOf(key));
         size_t mask = slots_.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = slots_[i];
             if (slot.numberPlusOne == 0) {
-                slot = {hash, number + 1};
+                slot = {hash, static_cast<uint32_t>(number + 1)};
                 ++count_;
                 return number;
             }
@@ -74,8 +74,8 @@ public:
 
 private:
     struct Slot {
-        uint64_t hash = 0;
-        uint64_t numberPlusOne = 0;  // 0 marks an empty slot
+        uint32_t hash = 0;           // the low half of the hash: the home slot, and a quick check
+        uint32_t numberPlusOne = 0;  // 0 marks an empty slot
     };
 
     void grow() {
@@ -135,8 +135,13 @@ private:
         }
     }
 
+    // Object numbers and references are kept in 32 bits (a tree that needs more would
+    // not fit in memory).
+    static constexpr uint64_t kMaxObjects = 0xFFFFFFF0ull;
+
     // Gives the object number of an equal scalar written before, or numbers a new one.
     bool unique(const Value* value, const std::string* text, uint64_t& number) {
+        if (objects_.size() >= kMaxObjects) return fail("too many objects");
         FlatObject candidate{value, text, 0};
         if (value && value->isString()) candidate.key = value->asString();
         ScalarKey key = keyOf(candidate);
@@ -165,6 +170,7 @@ private:
             case Value::Type::Data: return unique(&value, nullptr, number);
             case Value::Type::Array: {
                 if (depth >= PropertyListLimits::kMaxDepth) return tooDeep();
+                if (objects_.size() >= kMaxObjects) return fail("too many objects");
                 const Array& array = *value.asArray();
                 number = objects_.size();
                 uint64_t first = references_.size();
@@ -173,12 +179,13 @@ private:
                 for (size_t i = 0; i < array.size(); ++i) {
                     uint64_t element;
                     if (!flatten(array[i], depth + 1, element)) return false;
-                    references_[first + i] = element;
+                    references_[first + i] = static_cast<uint32_t>(element);
                 }
                 return true;
             }
             case Value::Type::Dictionary: {
                 if (depth >= PropertyListLimits::kMaxDepth) return tooDeep();
+                if (objects_.size() >= kMaxObjects) return fail("too many objects");
                 const Dictionary& dictionary = *value.asDictionary();
                 size_t count = dictionary.size();
                 number = objects_.size();
@@ -189,12 +196,12 @@ private:
                 for (size_t i = 0; i < count; ++i) {
                     uint64_t key;
                     if (!unique(nullptr, &dictionary.entryAt(i).first, key)) return false;
-                    references_[first + i] = key;
+                    references_[first + i] = static_cast<uint32_t>(key);
                 }
                 for (size_t i = 0; i < count; ++i) {
                     uint64_t element;
                     if (!flatten(dictionary.entryAt(i).second, depth + 1, element)) return false;
-                    references_[first + count + i] = element;
+                    references_[first + count + i] = static_cast<uint32_t>(element);
                 }
                 return true;
             }
@@ -320,7 +327,7 @@ private:
     }
 
     std::vector<FlatObject> objects_;
-    std::vector<uint64_t> references_;
+    std::vector<uint32_t> references_;
     ScalarTable unique_;
     unsigned referenceSize_ = 1;
     Bytes out_;

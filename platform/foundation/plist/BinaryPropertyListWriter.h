@@ -1,8 +1,8 @@
 // BinaryPropertyListWriter: writes the binary form ("bplist00") with the sizes and markers
 // Apple's writer chooses: depth-first object order with the root as object 0, strings as
 // ASCII or UTF-16, the smallest integer, reference and offset sizes, and value uniquing of
-// strings, numbers, dates, data and UIDs (so no object is written twice and none is left
-// unreferenced). Dictionaries keep their order. Our own code, like the reader.
+// strings, numbers, booleans, dates, data and UIDs (so no scalar is written twice and no
+// object is left unreferenced). Dictionaries keep their order. Our own code, like the reader.
 #pragma once
 
 #include "platform/foundation/Error.h"

@@ -136,6 +136,8 @@ private:
                 return true;
             }
             case Value::Type::Uid:
+                if (value.uid().value > 0xFFFFFFFFull)
+                    return fail("UID " + std::to_string(value.uid().value) + " is above 2^32-1");
                 // As keyed archives look in XML.
                 line(level, "<dict>");
                 line(level + 1, "<key>CF$UID</key>");

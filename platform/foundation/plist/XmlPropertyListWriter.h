@@ -12,9 +12,9 @@ namespace ovp {
 class XmlPropertyListWriter {
 public:
     // Null, Object values, invalid UTF-8, strings holding U+0000 (no XML reader takes it
-    // back), dates that are not finite or beyond year 999999999, and nesting deeper than
-    // PropertyListLimits::kMaxDepth give an error. Other control characters are written raw,
-    // as Apple's writer does; our reader takes them back.
+    // back), UIDs above 2^32-1, dates that are not finite or beyond CivilTime::kMaxYear,
+    // and nesting deeper than PropertyListLimits::kMaxDepth give an error. Other control
+    // characters are written raw, as Apple's writer does; our reader takes them back.
     static Result<Bytes> write(const Value& value);
 };
 

@@ -15,14 +15,18 @@ public:
     // Copies may write this many bytes past the bytes they produce.
     static constexpr size_t kSlack = 64;
 
-    DecoderOutput(Bytes& bytes, size_t limit) : bytes_(bytes), start_(bytes.size()), end_(start_), limit_(limit) {}
+    DecoderOutput(Bytes& bytes, size_t limit)
+        : bytes_(bytes), start_(bytes.size()), end_(start_), limit_(limit) {}
 
     // Bytes this stream produced so far (matches may reach back that far).
     size_t produced() const { return end_ - start_; }
 
+    // Bytes the limit still allows.
+    size_t available() const { return limit_ - produced(); }
+
     // Makes room for `count` more bytes. False when that would pass the limit.
     bool reserve(size_t count) {
-        if (count > limit_ - produced()) return false;
+        if (count > available()) return false;
         bytes_.resize(end_ + count + kSlack);
         return true;
     }

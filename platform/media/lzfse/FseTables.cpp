@@ -84,7 +84,7 @@ void FseTables::buildEncoder(const uint16_t* frequencies, int symbols, int state
 void FseTables::normalize(const uint32_t* counts, int symbols, uint32_t total, int stateBits,
                           uint16_t* frequencies) {
     const int states = 1 << stateBits;
-    // counts[i] * N / total rounded to nearest, in fixed point as the format's encoder does it.
+    // counts[i] * N / total rounded to nearest, in 31-bit fixed point.
     const uint64_t step = total == 0 ? 0 : (uint64_t{1} << 31) / total;
     const int shift = 30 - stateBits;
     int sum = 0;

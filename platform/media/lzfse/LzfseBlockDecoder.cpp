@@ -85,7 +85,8 @@ bool LzfseBlockDecoder::decodeLiterals(const LzfseBlockHeader& header, const uin
     return true;
 }
 
-bool LzfseBlockDecoder::decodeTriples(const LzfseBlockHeader& header, const uint8_t* block, DecoderOutput& output) {
+bool LzfseBlockDecoder::decodeTriples(const LzfseBlockHeader& header, const uint8_t* block,
+                                      DecoderOutput& output) {
     const uint8_t* begin = block + header.headerSize + header.literalPayloadBytes;
     const uint8_t* end = begin + header.lmdPayloadBytes;
     if (!paddingIsZero(end, header.lmdBits)) return false;
@@ -93,9 +94,10 @@ bool LzfseBlockDecoder::decodeTriples(const LzfseBlockHeader& header, const uint
     reader.start(begin, end, header.lmdBits);
     const Scratch& s = *scratch_;
 
-    // The most this block can produce; the header's size counts as a hint within that, and
-    // within what a plausible ratio gives, so that a lying header costs little.
-    const size_t largest = header.literalCount + size_t{header.matchCount} * kMaxM;
+    // The most this block can produce (or the limit allows); the header's size counts as a
+    // hint within that, and within what a plausible ratio gives, so a lying header costs little.
+    const size_t largest =
+        std::min(header.literalCount + size_t{header.matchCount} * kMaxM, output.available());
     const size_t plausible = std::max(header.blockSize() * 64, size_t{1} << 20);
     size_t room = std::min({size_t{header.rawBytes}, largest, plausible});
     if (!output.reserve(room)) return false;
@@ -124,8 +126,8 @@ bool LzfseBlockDecoder::decodeTriples(const LzfseBlockHeader& header, const uint
             // More output than the header said: grow the room (the vector may move).
             const size_t done = static_cast<size_t>(out - blockStart);
             const size_t needed = done + l + m;
-            room = needed > room * 2 ? needed : room * 2;
-            if (room > largest) room = largest;
+            if (needed > largest) return false;  // past the output limit
+            room = std::min(std::max(needed, room * 2), largest);
             if (!output.reserve(room)) return false;
             streamStart = output.streamStart();
             blockStart = output.cursor();

@@ -14,7 +14,7 @@ namespace ovp::lzfse {
 
 namespace {
 
-// The format's encoder leaves this much room below the hard limits.
+// Room kept below the hard limits when deciding to close a block.
 constexpr uint32_t kTripleReserve = 9;
 constexpr uint32_t kLiteralReserve = 16;
 
@@ -24,18 +24,24 @@ constexpr size_t kMaxLiteralPayload = kMaxLiterals * 10 / 8 + 8;
 constexpr size_t kMaxLmdPayload = 8 + (kMaxMatches * 54 + 7) / 8 + 8;
 constexpr size_t kMaxBlockSize = kV2MaxHeaderSize + 8 + kMaxLiteralPayload + kMaxLmdPayload;
 
-inline void encodeSymbol(const EncoderSymbol& e, uint32_t& state, int states, BackwardBitWriter& writer) {
+// The state after encoding a symbol whose step wrote `bits` bits.
+inline uint32_t nextState(const EncoderSymbol& e, uint32_t state, uint32_t states, unsigned bits) {
+    return static_cast<uint32_t>(e.delta + static_cast<int32_t>((state + states) >> bits));
+}
+
+inline void encodeSymbol(const EncoderSymbol& e, uint32_t& state, uint32_t states,
+                         BackwardBitWriter& writer) {
     const unsigned bits = e.k - (state < e.threshold ? 1u : 0u);
     writer.write(state & ((1u << bits) - 1), bits);
-    state = static_cast<uint32_t>(e.delta + static_cast<int32_t>((state + static_cast<uint32_t>(states)) >> bits));
+    state = nextState(e, state, states, bits);
 }
 
 // Extra bits first, then the state bits above them, as one write.
-inline void encodeValue(const EncoderSymbol& e, uint32_t extra, unsigned extraBits, uint32_t& state, int states,
-                        BackwardBitWriter& writer) {
+inline void encodeValue(const EncoderSymbol& e, uint32_t extra, unsigned extraBits, uint32_t& state,
+                        uint32_t states, BackwardBitWriter& writer) {
     const unsigned bits = e.k - (state < e.threshold ? 1u : 0u);
     writer.write(extra | (uint64_t{state & ((1u << bits) - 1)} << extraBits), extraBits + bits);
-    state = static_cast<uint32_t>(e.delta + static_cast<int32_t>((state + static_cast<uint32_t>(states)) >> bits));
+    state = nextState(e, state, states, bits);
 }
 
 }  // namespace
@@ -56,7 +62,8 @@ struct LzfseBlockEncoder::Block {
 LzfseBlockEncoder::LzfseBlockEncoder(Bytes& out) : out_(out), block_(std::make_unique<Block>()) {}
 LzfseBlockEncoder::~LzfseBlockEncoder() = default;
 
-void LzfseBlockEncoder::addMatch(const uint8_t* literals, size_t literalCount, size_t matchLength, uint32_t distance) {
+void LzfseBlockEncoder::addMatch(const uint8_t* literals, size_t literalCount, size_t matchLength,
+                                 uint32_t distance) {
     // Long literal runs go first as literal-only triples; the last piece carries the match.
     while (literalCount > kMaxL) {
         addTriple(literals, kMaxL, 0, 1);

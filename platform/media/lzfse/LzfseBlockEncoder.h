@@ -1,6 +1,6 @@
 // Collects literals and L/M/D triples and writes them as `bvx2` blocks: a block is closed
-// before one more triple would pass 9,992 triples or 39,984 literals, as the format's own
-// encoder does, so every block stays well inside the format's limits.
+// before one more triple would pass 9,992 triples or 39,984 literals, so every block stays
+// well inside the format's limits.
 #pragma once
 
 #include <cstddef>

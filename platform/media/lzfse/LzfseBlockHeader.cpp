@@ -41,7 +41,8 @@ LzfseBlockHeader::Parse LzfseBlockHeader::parse(const uint8_t* data, size_t size
     return load32(data) == kV1Magic ? parseV1(data, size, header) : parseV2(data, size, header);
 }
 
-LzfseBlockHeader::Parse LzfseBlockHeader::parseV1(const uint8_t* data, size_t size, LzfseBlockHeader& header) {
+LzfseBlockHeader::Parse LzfseBlockHeader::parseV1(const uint8_t* data, size_t size,
+                                                  LzfseBlockHeader& header) {
     if (size < kV1HeaderSize) return Parse::NeedsMoreInput;
     header.rawBytes = load32(data + 4);
     // Bytes 8..11 hold a payload size that says nothing the two stream sizes do not.
@@ -60,7 +61,8 @@ LzfseBlockHeader::Parse LzfseBlockHeader::parseV1(const uint8_t* data, size_t si
     return header.check(size);
 }
 
-LzfseBlockHeader::Parse LzfseBlockHeader::parseV2(const uint8_t* data, size_t size, LzfseBlockHeader& header) {
+LzfseBlockHeader::Parse LzfseBlockHeader::parseV2(const uint8_t* data, size_t size,
+                                                  LzfseBlockHeader& header) {
     if (size < kV2FixedHeaderSize) return Parse::NeedsMoreInput;
     header.rawBytes = load32(data + 4);
     const uint64_t p0 = load64(data + 8);
@@ -108,7 +110,8 @@ LzfseBlockHeader::Parse LzfseBlockHeader::parseV2(const uint8_t* data, size_t si
 }
 
 LzfseBlockHeader::Parse LzfseBlockHeader::check(size_t available) const {
-    if (literalCount > kMaxLiterals || literalCount % 4 != 0 || matchCount > kMaxMatches) return Parse::Corrupt;
+    if (literalCount > kMaxLiterals || literalCount % 4 != 0) return Parse::Corrupt;
+    if (matchCount > kMaxMatches) return Parse::Corrupt;
     for (uint16_t state : literalStates) {
         if (state >= kLiteralStates) return Parse::Corrupt;
     }

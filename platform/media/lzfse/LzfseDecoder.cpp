@@ -16,7 +16,8 @@ namespace ovp {
 
 using namespace lzfse;
 
-LzfseDecoder::Outcome LzfseDecoder::decode(const uint8_t* data, size_t size, Bytes& output, size_t outputLimit) {
+LzfseDecoder::Outcome LzfseDecoder::decode(const uint8_t* data, size_t size, Bytes& output,
+                                           size_t outputLimit) {
     const size_t originalSize = output.size();
     try {
         return decodeStream(data, size, output, outputLimit);

@@ -30,7 +30,8 @@ public:
     // NeedsMoreInput: the input ends before the end-of-stream marker (a truncated stream).
     // Corrupt: anything invalid, or more than `outputLimit` bytes of output (or no memory
     // for them). Unless the result is Complete, `output` is left as it was.
-    static Outcome decode(const uint8_t* data, size_t size, Bytes& output, size_t outputLimit = kDefaultLimit);
+    static Outcome decode(const uint8_t* data, size_t size, Bytes& output,
+                          size_t outputLimit = kDefaultLimit);
 
 private:
     static Outcome decodeStream(const uint8_t* data, size_t size, Bytes& output, size_t outputLimit);

@@ -1,7 +1,6 @@
 // Chooses the block kinds of a stream and assembles it.
 #include "platform/media/lzfse/LzfseEncoder.h"
 
-#include <cstring>
 #include <limits>
 #include <new>
 
@@ -19,21 +18,20 @@ namespace {
 constexpr size_t kLzvnMinimum = 8;
 constexpr size_t kLzfseMinimum = 4096;
 
-void putMagic(Bytes& out, uint32_t magic) {
+// Appends a little-endian u32 (block magics are written this way too).
+void put32(Bytes& out, uint32_t value) {
     const size_t at = out.size();
     out.resize(at + 4);
-    store32(out.data() + at, magic);
+    store32(out.data() + at, value);
 }
-
-void put32(Bytes& out, uint32_t value) { putMagic(out, value); }
 
 Bytes rawStream(const uint8_t* data, size_t size) {
     Bytes out;
     out.reserve(size + kRawHeaderSize + 4);
-    putMagic(out, kRawMagic);
+    put32(out, kRawMagic);
     put32(out, static_cast<uint32_t>(size));
     out.insert(out.end(), data, data + size);
-    putMagic(out, kEndOfStreamMagic);
+    put32(out, kEndOfStreamMagic);
     return out;
 }
 
@@ -54,11 +52,11 @@ Bytes LzfseEncoder::encodeStream(const uint8_t* data, size_t size) {
         if (!payload) return rawStream(data, size);
         Bytes out;
         out.reserve(kLzvnHeaderSize + payload->size() + 4);
-        putMagic(out, kLzvnMagic);
+        put32(out, kLzvnMagic);
         put32(out, static_cast<uint32_t>(size));
         put32(out, static_cast<uint32_t>(payload->size()));
         out.insert(out.end(), payload->begin(), payload->end());
-        putMagic(out, kEndOfStreamMagic);
+        put32(out, kEndOfStreamMagic);
         return out;
     }
 
@@ -69,9 +67,9 @@ Bytes LzfseEncoder::encodeStream(const uint8_t* data, size_t size) {
         LzfseMatchFinder finder;
         finder.encode(data, size, blocks);
     }
-    putMagic(out, kEndOfStreamMagic);
-    // Like the format's encoder given room for the raw form only: fall back to it when
-    // the compressed blocks do not fit there.
+    put32(out, kEndOfStreamMagic);
+    // Never larger than storing the input: fall back to one raw block when the compressed
+    // blocks would not fit in its size.
     const bool rawFits = size <= std::numeric_limits<uint32_t>::max();
     if (rawFits && out.size() > size + kRawHeaderSize + 4) return rawStream(data, size);
     return out;

@@ -1,9 +1,9 @@
 // Encoder of whole LZFSE streams. No package provides this format, so the codec is our own.
 //
-// Block choice follows the format's own encoder: inputs under 8 bytes are stored raw, inputs
-// under 4,096 bytes become one LZVN block when that is smaller than the input (raw
-// otherwise), larger inputs become `bvx2` blocks unless those would be larger than the
-// input stored raw. Every stream ends with the end-of-stream marker.
+// Block choice: inputs under 8 bytes are stored raw, inputs under 4,096 bytes become one LZVN
+// block when that is smaller than the input (raw otherwise), larger inputs become `bvx2`
+// blocks unless those would be larger than the input stored raw. Every stream ends with the
+// end-of-stream marker.
 #pragma once
 
 #include <cstddef>

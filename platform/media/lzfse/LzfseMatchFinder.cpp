@@ -1,6 +1,6 @@
-// The LZFSE match finder and parser, with the parameters of the format's own encoder:
-// 16,384 buckets of 4 candidates, minimum match 4, distances up to 262,139, forward
-// extension capped at 235,900 bytes, and no match starting in the last 8 bytes.
+// The LZFSE match finder and parser. Parameters: 16,384 buckets of 4 candidates, minimum
+// match 4, distances up to 262,139, forward extension capped at 235,900 bytes, and no match
+// starting in the last 8 bytes.
 #include "platform/media/lzfse/LzfseMatchFinder.h"
 
 #include "platform/media/lzfse/LzfseBlockEncoder.h"
@@ -143,7 +143,8 @@ void LzfseMatchFinder::encode(const uint8_t* data, size_t size, LzfseBlockEncode
             continue;
         }
         size_t back = 0;
-        while (i - back > literalStart && i - back > distance && data[i - back - 1] == data[i - back - 1 - distance]) {
+        while (i - back > literalStart && i - back > distance &&
+               data[i - back - 1] == data[i - back - 1 - distance]) {
             ++back;
         }
         const Match found{i - back, forward + back, distance};

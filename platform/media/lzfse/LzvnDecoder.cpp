@@ -34,7 +34,9 @@ constexpr std::array<Op, 256> makeOpTable() {
         if (c >= 0xA0 && c <= 0xBF) op = Op::MediumDistance;
         if ((c >= 0x70 && c <= 0x7F) || (c >= 0xD0 && c <= 0xDF)) op = Op::Undefined;
         // With no literals, the "previous distance" slots are special opcodes.
-        if (c < 0x40 && low3 == 6) op = c == 0x06 ? Op::EndOfStream : (c == 0x0E || c == 0x16) ? Op::Nop : Op::Undefined;
+        if (c < 0x40 && low3 == 6) {
+            op = c == 0x06 ? Op::EndOfStream : (c == 0x0E || c == 0x16) ? Op::Nop : Op::Undefined;
+        }
         if (c == 0xE0) op = Op::LargeLiteral;
         if (c > 0xE0 && c <= 0xEF) op = Op::SmallLiteral;
         if (c == 0xF0) op = Op::LargeMatch;
@@ -122,7 +124,8 @@ bool LzvnDecoder::decode(const uint8_t* payload, size_t payloadSize, size_t rawB
                 return false;
         }
         if (literals > 0) {
-            if (literals > static_cast<size_t>(pEnd - p) || literals > static_cast<size_t>(outEnd - out)) return false;
+            if (literals > static_cast<size_t>(pEnd - p)) return false;
+            if (literals > static_cast<size_t>(outEnd - out)) return false;
             if (static_cast<size_t>(inputEnd - p) >= literals + 16) {
                 wildCopy(out, p, literals);
             } else {

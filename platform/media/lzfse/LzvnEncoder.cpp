@@ -1,7 +1,7 @@
-// LZVN encoding with the parameters of the format's own encoder: a hash of 3 bytes into
-// 16,384 buckets of 4 candidates plus the previous distance, minimum match 3, distances up
-// to 65,535. Literal runs go out as large (up to 271) and small literal opcodes, the last 1-3
-// literals riding on the match opcode; the rest of a long match follows as match-only opcodes.
+// LZVN encoding. Parameters: a hash of 3 bytes into 16,384 buckets of 4 candidates plus the
+// previous distance, minimum match 3, distances up to 65,535. Literal runs go out as large
+// (up to 271) and small literal opcodes, the last 1-3 literals riding on the match opcode;
+// the rest of a long match follows as match-only opcodes.
 #include "platform/media/lzfse/LzvnEncoder.h"
 
 #include <cstring>

@@ -1,0 +1,73 @@
+// UIApplication: the shared application, URL requests and action sending.
+#include "platform/ui/UIApplication.h"
+
+#include <algorithm>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/UIWindow.h"
+
+namespace ovp {
+
+namespace {
+
+std::shared_ptr<UIApplication>& sharedSlot() {
+    static auto* const slot = new std::shared_ptr<UIApplication>(std::make_shared<UIApplication>());
+    return *slot;
+}
+
+}  // namespace
+
+OVP_DEFINE_CLASS(UIApplication) {
+    builder.method("keyWindow", OVP_IMPL(keyWindow))
+        .method("windows", OVP_IMPL(windows))
+        .method("canOpenURL:",
+                [](const UIApplication& self, const std::string& text) {
+                    auto url = Url::URLWithString(text);
+                    return url && self.canOpenURL(*url);
+                })
+        .method("openURL:",
+                [](UIApplication& self, const std::string& text) {
+                    auto url = Url::URLWithString(text);
+                    return url && self.openURL(*url);
+                })
+        .classMethod("sharedApplication", &UIApplication::sharedApplication);
+}
+
+std::shared_ptr<UIApplication> UIApplication::sharedApplication() { return sharedSlot(); }
+
+void UIApplication::setSharedApplication(const std::shared_ptr<UIApplication>& application) {
+    sharedSlot() = application ? application : std::make_shared<UIApplication>();
+}
+
+void UIApplication::resetSharedApplication() { sharedSlot() = std::make_shared<UIApplication>(); }
+
+bool UIApplication::canOpenURL(const Url& url) const { return policy_ ? policy_(url) : true; }
+
+bool UIApplication::openURL(const Url& url) {
+    const bool opened = canOpenURL(url);
+    opened_.push_back({url, {}, opened});
+    return opened;
+}
+
+void UIApplication::openURL(const Url& url, const Dictionary& options, const OpenCompletion& completion) {
+    const bool opened = canOpenURL(url);
+    opened_.push_back({url, options, opened});
+    if (completion) RunLoop::main().performOnNextTurn([completion, opened] { completion(opened); });
+}
+
+bool UIApplication::sendAction(std::string_view action, const std::shared_ptr<Object>& target,
+                               const std::shared_ptr<Object>& sender) {
+    if (action.empty()) return false;
+    if (target) {
+        if (!target->respondsToSelector(action)) return false;
+        target->performSelector(action, sender);
+        return true;
+    }
+    return UIResponder::sendActionUpChain(action, UIResponder::currentFirstResponder(), sender);
+}
+
+void UIApplication::addWindow(const std::shared_ptr<UIWindow>& window) {
+    if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
+}
+
+}  // namespace ovp

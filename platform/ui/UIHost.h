@@ -1,0 +1,15 @@
+// UIHost: what a host (the ovp command, the web preview, a test) resets between runs: the
+// process-wide state of the toolkit. reset() clears the appearance settings, the animation
+// records (animations enabled again), the first responder, the shared application with its
+// windows and URL requests, the main screen and device settings, and the fonts registered
+// at run time.
+#pragma once
+
+namespace ovp {
+
+class UIHost {
+public:
+    static void reset();
+};
+
+}  // namespace ovp
