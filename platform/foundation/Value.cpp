@@ -161,7 +161,12 @@ double Value::doubleValue() const {
 }
 
 float Value::floatValue() const {
-    return static_cast<float>(doubleValue());
+    // Narrowing a double beyond float's range is undefined in C++; the platform gives
+    // +-infinity there.
+    double wide = doubleValue();
+    if (wide > static_cast<double>(std::numeric_limits<float>::max())) return std::numeric_limits<float>::infinity();
+    if (wide < -static_cast<double>(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(wide);
 }
 
 std::string Value::stringValue() const {
@@ -245,14 +250,25 @@ std::vector<std::string> Dictionary::keys() const {
     return result;
 }
 
-const Value* Dictionary::find(std::string_view key) const {
+std::optional<size_t> Dictionary::position(std::string_view key) const {
+    if (entries_.size() <= kIndexThreshold) {
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].first == key) return i;
+        return std::nullopt;
+    }
     auto found = index_.find(key);
-    return found == index_.end() ? nullptr : &entries_[found->second].second;
+    if (found == index_.end()) return std::nullopt;
+    return found->second;
+}
+
+const Value* Dictionary::find(std::string_view key) const {
+    auto at = position(key);
+    return at ? &entries_[*at].second : nullptr;
 }
 
 Value* Dictionary::find(std::string_view key) {
-    auto found = index_.find(key);
-    return found == index_.end() ? nullptr : &entries_[found->second].second;
+    auto at = position(key);
+    return at ? &entries_[*at].second : nullptr;
 }
 
 const Value& Dictionary::get(std::string_view key) const {
@@ -265,22 +281,21 @@ void Dictionary::set(std::string key, Value value) {
         *existing = std::move(value);
         return;
     }
-    index_.emplace(key, entries_.size());
     entries_.emplace_back(std::move(key), std::move(value));
+    indexLastEntry();
 }
 
 Value& Dictionary::operator[](const std::string& key) {
     if (Value* existing = find(key)) return *existing;
-    index_.emplace(key, entries_.size());
     entries_.emplace_back(key, Value());
+    indexLastEntry();
     return entries_.back().second;
 }
 
 bool Dictionary::remove(std::string_view key) {
-    auto found = index_.find(key);
-    if (found == index_.end()) return false;
-    size_t position = found->second;
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+    auto at = position(key);
+    if (!at) return false;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(*at));
     reindex();
     return true;
 }
@@ -292,11 +307,21 @@ void Dictionary::clear() {
 
 void Dictionary::reserve(size_t count) {
     entries_.reserve(count);
-    index_.reserve(count);
+    if (count > kIndexThreshold) index_.reserve(count);
+}
+
+void Dictionary::indexLastEntry() {
+    if (entries_.size() < kIndexThreshold + 1) return;
+    if (entries_.size() == kIndexThreshold + 1) {
+        reindex();
+        return;
+    }
+    index_.emplace(entries_.back().first, entries_.size() - 1);
 }
 
 void Dictionary::reindex() {
     index_.clear();
+    if (entries_.size() <= kIndexThreshold) return;
     index_.reserve(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
 }

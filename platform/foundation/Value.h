@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -223,6 +224,11 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
+    // Small dictionaries (most rows, most archives) are searched in order; larger ones
+    // keep a hash index from key to position.
+    static constexpr size_t kIndexThreshold = 16;
+    std::optional<size_t> position(std::string_view key) const;
+    void indexLastEntry();
     void reindex();
 
     std::vector<Entry> entries_;

@@ -110,7 +110,9 @@ public:
     virtual std::shared_ptr<UIViewController> controllerForSpecifier(const std::shared_ptr<PSSpecifier>& specifier);
     // Pushes the page onto the navigation controller this page is in.
     virtual void pushController(const std::shared_ptr<UIViewController>& controller, bool animate);
-    // A button row with a `confirmation` dictionary: the alert whose OK runs the action.
+    // A button row with a `confirmation` dictionary: an action sheet with the confirmation's
+    // title and prompt, an OK button (okTitle; destructive with isDestructive) that sends the
+    // row's action and a cancel button (cancelTitle) that sends the row's `cancel` selector.
     virtual void showConfirmationViewForSpecifier(const std::shared_ptr<PSSpecifier>& specifier);
 
     // The framework keeps a page's rows when the app returns from the background: YES by default.

@@ -2,6 +2,7 @@
 #include "platform/ui/Geometry.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "platform/foundation/StringReadings.h"
 
@@ -110,6 +111,12 @@ std::string NSStringFromUIEdgeInsets(const UIEdgeInsets& insets) {
 std::string NSStringFromRange(const NSRange& range) {
     return "{" + std::to_string(range.location) + ", " + std::to_string(range.length) + "}";
 }
+
+std::ostream& operator<<(std::ostream& out, CGPoint point) { return out << NSStringFromCGPoint(point); }
+std::ostream& operator<<(std::ostream& out, CGSize size) { return out << NSStringFromCGSize(size); }
+std::ostream& operator<<(std::ostream& out, const CGRect& rect) { return out << NSStringFromCGRect(rect); }
+std::ostream& operator<<(std::ostream& out, const UIEdgeInsets& insets) { return out << NSStringFromUIEdgeInsets(insets); }
+std::ostream& operator<<(std::ostream& out, const NSRange& range) { return out << NSStringFromRange(range); }
 
 Value valueWithCGPoint(CGPoint point) { return Dictionary{{"x", point.x}, {"y", point.y}}; }
 

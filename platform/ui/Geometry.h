@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iosfwd>
 #include <limits>
 #include <string>
 
@@ -137,6 +138,13 @@ std::string NSStringFromCGSize(CGSize size);
 std::string NSStringFromCGRect(const CGRect& rect);
 std::string NSStringFromUIEdgeInsets(const UIEdgeInsets& insets);
 std::string NSStringFromRange(const NSRange& range);
+
+// Printing (tests, logs): the NSStringFrom... forms.
+std::ostream& operator<<(std::ostream& out, CGPoint point);
+std::ostream& operator<<(std::ostream& out, CGSize size);
+std::ostream& operator<<(std::ostream& out, const CGRect& rect);
+std::ostream& operator<<(std::ostream& out, const UIEdgeInsets& insets);
+std::ostream& operator<<(std::ostream& out, const NSRange& range);
 
 // The Value forms used by messages by selector and by the view records.
 Value valueWithCGPoint(CGPoint point);

@@ -18,10 +18,12 @@ class UIImageView : public UIView {
 public:
     UIImageView();
 
-    // initWithImage:: the frame takes the image's size.
+    // initWithImage:: the frame takes the image's size (through initWithFrame:, which a
+    // subclass overrides for every path). initWithImage:highlightedImage: does the same and
+    // keeps the highlighted image.
     virtual std::shared_ptr<UIView> initWithImage(const std::shared_ptr<UIImage>& image);
-    virtual std::shared_ptr<UIView> initWithImage(const std::shared_ptr<UIImage>& image,
-                                                  const std::shared_ptr<UIImage>& highlightedImage);
+    std::shared_ptr<UIView> initWithImage(const std::shared_ptr<UIImage>& image,
+                                          const std::shared_ptr<UIImage>& highlightedImage);
 
     std::shared_ptr<UIImage> image() const { return image_; }
     virtual void setImage(const std::shared_ptr<UIImage>& image);

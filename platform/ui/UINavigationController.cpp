@@ -99,7 +99,8 @@ void UINavigationController::install(const std::shared_ptr<UIViewController>& co
 void UINavigationController::transition(const std::shared_ptr<UIViewController>& outgoing,
                                         const std::shared_ptr<UIViewController>& incoming, bool animated) {
     const bool onScreen = isAppeared() || appearanceState() == AppearanceState::Appearing;
-    if (incoming) incoming->loadViewIfNeeded();
+    // Views load when they are shown: with the navigation controller's own view.
+    if (incoming && (isViewLoaded() || onScreen)) incoming->loadViewIfNeeded();
     if (onScreen && outgoing) outgoing->beginAppearanceTransition(false, animated);
     if (onScreen && incoming) incoming->beginAppearanceTransition(true, animated);
     if (incoming) install(incoming);
@@ -108,7 +109,7 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
             view->removeFromSuperview();
         }
     }
-    if (incoming && isViewLoaded()) incoming->viewIfLoaded()->layoutIfNeeded();
+    if (incoming && incoming->isViewLoaded() && isViewLoaded()) incoming->viewIfLoaded()->layoutIfNeeded();
     if (onScreen && outgoing) outgoing->endAppearanceTransition();
     // A navigation controller that is itself appearing finishes the incoming one with itself.
     if (isAppeared() && incoming) incoming->endAppearanceTransition();

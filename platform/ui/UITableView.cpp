@@ -120,12 +120,10 @@ UITableView::~UITableView() = default;
 std::shared_ptr<UIView> UITableView::initWithFrame(const CGRect& frame, UITableViewStyle style) {
     style_ = style;
     if (style != UITableViewStyle::Plain) layer()->setBackgroundColor(UIColor::groupTableViewBackgroundColor());
-    return UIScrollView::initWithFrame(frame);
+    return initWithFrame(frame);
 }
 
-std::shared_ptr<UIView> UITableView::initWithFrame(const CGRect& frame) {
-    return initWithFrame(frame, UITableViewStyle::Plain);
-}
+std::shared_ptr<UIView> UITableView::initWithFrame(const CGRect& frame) { return UIScrollView::initWithFrame(frame); }
 
 void UITableView::setDataSource(const std::shared_ptr<UITableViewDataSource>& dataSource) {
     dataSource_ = dataSource;
@@ -321,6 +319,11 @@ std::shared_ptr<UITableViewCell> UITableView::requestCell(const Key& key) {
     if (!source) return nullptr;
     auto cell = source->cellForRowAtIndexPath(*this, NSIndexPath::indexPathForRow(key.second, key.first));
     if (!cell) return nullptr;
+    // A data source that keeps its own cells hands back one the table had queued for reuse:
+    // it is live again, so it leaves the queue.
+    if (const auto& identifier = cell->reuseIdentifier()) {
+        if (auto queue = cellQueues_.find(*identifier); queue != cellQueues_.end()) std::erase(queue->second, cell);
+    }
     // One cell shows one row: a cell handed out again leaves the row it showed.
     for (auto other = liveCells_.begin(); other != liveCells_.end(); ++other) {
         if (other->second.cell == cell) {

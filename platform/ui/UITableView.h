@@ -110,8 +110,10 @@ public:
     UITableView();
     ~UITableView() override;
 
-    // initWithFrame:style:; initWithFrame: makes a plain table.
-    virtual std::shared_ptr<UIView> initWithFrame(const CGRect& frame, UITableViewStyle style);
+    // initWithFrame:style: sets the style, then runs initWithFrame:, the one initialiser a
+    // subclass overrides for both paths (add `using UITableView::initWithFrame;` to keep this
+    // form visible); initWithFrame: alone makes a plain table.
+    std::shared_ptr<UIView> initWithFrame(const CGRect& frame, UITableViewStyle style);
     std::shared_ptr<UIView> initWithFrame(const CGRect& frame) override;
     UITableViewStyle style() const { return style_; }
 

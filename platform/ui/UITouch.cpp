@@ -30,17 +30,16 @@ CGPoint UITouch::previousLocationInView(const std::shared_ptr<UIView>& view) con
     return fromRoot(previousLocation_, view);
 }
 
-void UITouch::hostBegin(const std::shared_ptr<UIView>& view, CGPoint pointInView, double timestamp) {
+void UITouch::hostBegin(const std::shared_ptr<UIView>& view, CGPoint rootPoint, double timestamp) {
     view_ = view;
-    location_ = previousLocation_ = view ? view->convertPointToView(pointInView, nullptr) : pointInView;
+    location_ = previousLocation_ = rootPoint;
     phase_ = UITouchPhase::Began;
     timestamp_ = timestamp;
 }
 
-void UITouch::hostMove(CGPoint pointInView, double timestamp) {
-    auto view = view_.lock();
+void UITouch::hostMove(CGPoint rootPoint, double timestamp) {
     previousLocation_ = location_;
-    location_ = view ? view->convertPointToView(pointInView, nullptr) : pointInView;
+    location_ = rootPoint;
     phase_ = UITouchPhase::Moved;
     timestamp_ = timestamp;
 }

@@ -34,10 +34,11 @@ public:
     CGFloat force() const { return force_; }
     CGFloat maximumPossibleForce() const { return maximumPossibleForce_; }
 
-    // The host's side: where the finger is and how it presses.
-    void hostBegin(const std::shared_ptr<UIView>& view, CGPoint pointInView, double timestamp);
-    // Moves to a point in the view's coordinates; the old location becomes the previous one.
-    void hostMove(CGPoint pointInView, double timestamp);
+    // The host's side: where the finger is (in the coordinates of the top of the view's
+    // hierarchy, which a finger keeps however the views move) and how it presses.
+    void hostBegin(const std::shared_ptr<UIView>& view, CGPoint rootPoint, double timestamp);
+    // Moves to the point; the old location becomes the previous one.
+    void hostMove(CGPoint rootPoint, double timestamp);
     void hostSetPhase(UITouchPhase phase) { phase_ = phase; }
     void hostSetTapCount(int64_t count) { tapCount_ = count; }
     void hostSetForce(CGFloat force, CGFloat maximumPossibleForce) {

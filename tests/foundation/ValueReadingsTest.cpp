@@ -99,5 +99,23 @@ TEST(DictionaryOrder, KeepsInsertionOrderAndUniqueKeys) {
     EXPECT_TRUE(nested["nope"]["deeper"].isNull());
 }
 
+TEST(DictionaryOrder, LargeDictionariesFindEveryKeyAcrossEdits) {
+    // Small and large dictionaries are searched differently; the answers must agree.
+    Dictionary dictionary;
+    for (int i = 0; i < 40; ++i) {
+        dictionary.set("k" + std::to_string(i), i);
+        for (int j = 0; j <= i; ++j) ASSERT_EQ(dictionary.get("k" + std::to_string(j)).integer(), j);
+    }
+    for (int i = 39; i >= 0; i -= 3) EXPECT_TRUE(dictionary.remove("k" + std::to_string(i)));
+    for (int i = 0; i < 40; ++i) {
+        bool removed = (39 - i) % 3 == 0;
+        EXPECT_EQ(dictionary.contains("k" + std::to_string(i)), !removed) << i;
+    }
+    dictionary["k39"] = Value("back");
+    EXPECT_EQ(dictionary.keys().back(), "k39");
+    EXPECT_EQ(dictionary.get("k39").stringValue(), "back");
+    EXPECT_EQ(dictionary.get("k0").integer(), 0);
+}
+
 }  // namespace
 }  // namespace ovp

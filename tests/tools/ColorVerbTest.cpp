@@ -8,16 +8,13 @@
 #include <vector>
 
 #include "tests/support/TestSupport.h"
+#include "tests/tools/CommandLine.h"
 
 namespace ovp {
 namespace {
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-int shell(const std::string& command) {
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test::quoted;
+using test::shell;
 
 struct CommandRun {
     int status;
@@ -26,7 +23,7 @@ struct CommandRun {
 
 CommandRun color(const std::string& text) {
     test::TemporaryFolder folder;
-    const std::string ovp = quoted(test::binaryPath("tools/ovp/ovp").string());
+    const std::string& ovp = test::ovpCommand();
     int status = shell(ovp + " color -- " + quoted(text) + " > " + quoted((folder / "out").string()) + " 2> " +
                        quoted((folder / "err").string()));
     return {status, test::readText(folder / "out"), test::readText(folder / "err")};

@@ -10,18 +10,14 @@
 
 #include "platform/foundation/plist/PropertyList.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/CommandLine.h"
 
 namespace ovp {
 namespace {
 
-std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
-
-int shell(const std::string& command) {
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-const std::string ovp = quoted(test::binaryPath("tools/ovp/ovp"));
+using test::quoted;
+using test::shell;
+const std::string& ovp = test::ovpCommand();
 
 std::filesystem::path vector(const std::string& name) { return test::dataPath("vectors/plist/" + name); }
 

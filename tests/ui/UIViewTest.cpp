@@ -83,7 +83,7 @@ TEST_F(UIViewTest, FrameFollowsCenterBoundsAndTransform) {
     EXPECT_EQ(view->center(), CGPoint(60, 45));
     EXPECT_EQ(view->bounds(), CGRect(0, 0, 100, 50));
     view->setTransform(CGAffineTransform::makeScale(2, 2));
-    EXPECT_EQ(view->frame(), CGRect(-40, 20, 200, 100));
+    EXPECT_EQ(view->frame(), CGRect(-40, -5, 200, 100));  // about the same centre
     EXPECT_EQ(view->bounds().size, CGSize(100, 50));
     view->setTransform(CGAffineTransform::identity());
     auto child = UIView::make({5, 5, 10, 10});

@@ -1,0 +1,141 @@
+// PreviewEvents: see the header.
+#include "tools/ovp/preview/PreviewEvents.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "platform/prefs/PSListController.h"
+#include "platform/ui/NSIndexPath.h"
+#include "platform/ui/UIAlertAction.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIGestureHost.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UISegmentedControl.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UISwitch.h"
+#include "platform/ui/UITableView.h"
+#include "platform/ui/UITableViewCell.h"
+#include "platform/ui/UITextField.h"
+#include "tools/ovp/preview/PreviewScreen.h"
+
+namespace ovp::preview {
+
+using nlohmann::json;
+
+namespace {
+
+std::optional<int64_t> integerField(const json& event, const char* name) {
+    auto found = event.find(name);
+    if (found == event.end() || !found->is_number_integer()) return std::nullopt;
+    return found->get<int64_t>();
+}
+
+std::string rowName(int64_t section, int64_t row) {
+    return "row " + std::to_string(row) + " of group " + std::to_string(section);
+}
+
+}  // namespace
+
+std::string PreviewEvents::apply(UINavigationController& navigation, const json& event) {
+    if (!event.is_object()) return "an event is a JSON object";
+    auto typeField = event.find("type");
+    if (typeField == event.end() || !typeField->is_string()) return "the event has no \"type\"";
+    const std::string type = typeField->get<std::string>();
+
+    auto alert = PreviewScreen::presentedAlert(navigation);
+    if (type == "alert") {
+        if (!alert) return "no alert is shown";
+        auto index = integerField(event, "index");
+        const auto& actions = alert->actions();
+        if (!index || *index < 0 || static_cast<size_t>(*index) >= actions.size()) return "no such alert action";
+        return alert->hostChooseAction(actions[static_cast<size_t>(*index)]) ? "" : "the alert action is disabled";
+    }
+    // A modal dialog takes every touch, as on the device.
+    if (alert) return "an alert is shown: choose one of its actions first";
+
+    if (type == "back") {
+        if (navigation.viewControllers().size() < 2) return "this is the first page";
+        auto top = navigation.topViewController();
+        if (top && top->navigationItem()->hidesBackButton()) return "the page hides its back button";
+        navigation.popViewControllerAnimated(true);
+        return "";
+    }
+    if (type == "bar") {
+        auto top = navigation.topViewController();
+        if (!top) return "no page is shown";
+        auto index = integerField(event, "index");
+        const bool left = event.value("side", std::string("right")) == "left";
+        const auto& items = left ? top->navigationItem()->leftBarButtonItems() : top->navigationItem()->rightBarButtonItems();
+        if (!index || *index < 0 || static_cast<size_t>(*index) >= items.size()) return "no such bar button";
+        return items[static_cast<size_t>(*index)]->hostPress() ? "" : "the bar button is disabled";
+    }
+
+    static constexpr const char* kRowTypes[] = {"tap", "switch", "slider", "segment", "text", "longPress", "firmPress"};
+    if (std::find(std::begin(kRowTypes), std::end(kRowTypes), type) == std::end(kRowTypes)) {
+        return "unknown event type \"" + type + "\"";
+    }
+    auto section = integerField(event, "section");
+    auto row = integerField(event, "row");
+    if (!section || !row) return "the event names no row (\"section\" and \"row\")";
+    auto indexPath = NSIndexPath::indexPathForRow(*row, *section);
+    auto cell = PreviewScreen::cellAt(navigation, indexPath);
+    if (!cell) return "there is no " + rowName(*section, *row) + " on the page";
+    const std::string refused = "the " + rowName(*section, *row) + " does not take that touch (disabled)";
+
+    if (type == "tap") {
+        auto page = PreviewScreen::topPage(navigation);
+        return page->table()->hostTapRow(indexPath) ? "" : refused;
+    }
+    if (type == "switch") {
+        auto toggle = PreviewScreen::controlOf<UISwitch>(cell);
+        if (!toggle) return "the " + rowName(*section, *row) + " has no switch";
+        return toggle->hostFlip() ? "" : refused;
+    }
+    if (type == "slider") {
+        auto slider = PreviewScreen::controlOf<UISlider>(cell);
+        if (!slider) return "the " + rowName(*section, *row) + " has no slider";
+        auto value = event.find("value");
+        if (value == event.end() || !value->is_number() || !std::isfinite(value->get<double>())) {
+            return "a slider event needs a number \"value\"";
+        }
+        return slider->hostMoveTo(value->get<float>()) ? "" : refused;
+    }
+    if (type == "segment") {
+        auto segments = PreviewScreen::controlOf<UISegmentedControl>(cell);
+        if (!segments) return "the " + rowName(*section, *row) + " has no segments";
+        auto index = integerField(event, "index");
+        if (!index || *index < 0 || *index >= segments->numberOfSegments()) return "no such segment";
+        return segments->hostSelectSegment(*index) ? "" : refused;
+    }
+    if (type == "text") {
+        auto field = PreviewScreen::controlOf<UITextField>(cell);
+        if (!field) return "the " + rowName(*section, *row) + " has no text field";
+        auto text = event.find("text");
+        if (text == event.end() || !text->is_string()) return "a text event needs a string \"text\"";
+        const std::string typed = text->get<std::string>();
+        if (typed.size() > kMaximumTextBytes) return "the text is too long";
+        // Tap into the field, remove what is there, type the new text and leave the field, as
+        // a person at the device would.
+        if (!field->hostTap()) return refused;
+        for (size_t guard = 0; !field->text().empty() && guard < kMaximumTextBytes; ++guard) {
+            if (!field->hostDeleteBackward()) break;
+        }
+        if (!typed.empty()) field->hostTypeText(typed);
+        field->hostEndEditing();
+        return "";
+    }
+    if (type == "longPress" || type == "firmPress") {
+        const CGRect bounds = cell->bounds();
+        const CGPoint centre{bounds.midX(), bounds.midY()};
+        const bool done = type == "longPress"
+                              ? UIGestureHost::performLongPress(cell, centre, kLongPressSeconds)
+                              : UIGestureHost::performPress(cell, centre, {0.5, 2.0, 4.0, 6.0}, 6.67);
+        return done ? "" : refused;
+    }
+    return "unknown event type \"" + type + "\"";
+}
+
+}  // namespace ovp::preview

@@ -1,0 +1,322 @@
+// PreviewPage: see the header. The page draws the screen JSON of PreviewScreen as a grouped inset
+// table in the Settings app's manner, sends each act to /api/event, and asks /api/screen a few
+// times a second so that what the run loop does later (a debounced notification, a deferred step)
+// shows without an act. It redraws only when the screen changed, and never under a field that is
+// being typed into.
+#include "tools/ovp/preview/PreviewPage.h"
+
+namespace ovp::preview {
+
+namespace {
+
+constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>ovp preview</title>
+<style>
+  :root { --tint: #007aff; --bg: #f2f2f7; --cell: #ffffff; --sep: #c6c6c8; --label: #000; --second: #8e8e93; }
+  * { box-sizing: border-box; }
+  body { margin: 0; font: 17px -apple-system, system-ui, "SF Pro Text", "Helvetica Neue", Helvetica, Arial, sans-serif;
+         background: #d9d9de; color: var(--label); display: flex; gap: 24px; padding: 24px; align-items: flex-start; }
+  #phone { width: 375px; min-height: 700px; background: var(--bg); border-radius: 36px; overflow: hidden;
+           box-shadow: 0 8px 30px rgba(0,0,0,.25); position: relative; flex: none; }
+  #navbar { height: 52px; display: grid; grid-template-columns: 1fr auto 1fr; align-items: center; padding: 0 10px;
+            background: rgba(249,249,249,.94); border-bottom: 0.5px solid var(--sep); }
+  #navbar .title { font-weight: 600; text-align: center; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+  #navbar .side { display: flex; gap: 12px; }
+  #navbar .side.right { justify-content: flex-end; }
+  .barbutton, #back { background: none; border: 0; color: var(--tint); font: inherit; padding: 4px; cursor: pointer; }
+  .barbutton:disabled { opacity: .35; cursor: default; }
+  #back::before { content: "\2039  "; font-size: 26px; line-height: 0; position: relative; top: 2px; }
+  #content { padding: 0 0 40px; overflow-y: auto; max-height: 760px; }
+  .group { margin: 0 16px; }
+  .header { color: #6d6d72; font-size: 13px; text-transform: uppercase; padding: 22px 16px 7px; }
+  .footer { color: #6d6d72; font-size: 13px; padding: 7px 16px 0; }
+  .rows { background: var(--cell); border-radius: 10px; overflow: hidden; }
+  .nohead { height: 22px; }
+  .row { display: flex; align-items: center; gap: 10px; padding: 0 16px; min-height: 44px; position: relative;
+         cursor: default; user-select: none; }
+  .row + .row::before { content: ""; position: absolute; top: 0; left: 16px; right: 0; border-top: 0.5px solid var(--sep); }
+  .row.tappable { cursor: pointer; }
+  .row.tappable:active { background: #d1d1d6; }
+  .row.disabled { opacity: .45; }
+  .row .icon { width: 29px; height: 29px; border-radius: 7px; background: var(--tint); flex: none; }
+  .row .title { flex: 1 1 auto; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+  .row .detail { color: var(--second); white-space: nowrap; }
+  .row .chevron::after { content: "\203A"; color: #c4c4c7; font-size: 24px; }
+  .row .check::after { content: "\2713"; color: var(--tint); font-weight: 600; }
+  .row input[type=text] { flex: 1 1 auto; border: 0; font: inherit; text-align: right; color: var(--second);
+                          background: transparent; min-width: 60px; }
+  .row input[type=text]:focus { outline: none; color: var(--label); }
+  .row input[type=range] { flex: 1 1 auto; accent-color: var(--tint); min-width: 80px; }
+  .row[data-kind=slider] .title, .row[data-kind=text] .title { flex: 0 0 auto; max-width: 55%; }
+  .row .value { color: var(--second); font-size: 15px; min-width: 36px; text-align: right; }
+  .switch { width: 51px; height: 31px; border-radius: 16px; background: #e9e9ea; border: 0; position: relative;
+            cursor: pointer; flex: none; transition: background .2s; }
+  .switch::after { content: ""; position: absolute; top: 2px; left: 2px; width: 27px; height: 27px; border-radius: 50%;
+                   background: #fff; box-shadow: 0 2px 4px rgba(0,0,0,.2); transition: left .2s; }
+  .switch.on { background: var(--switch, #34c759); }
+  .switch.on::after { left: 22px; }
+  .segments { display: flex; background: #e3e3e8; border-radius: 8px; padding: 2px; flex: 1 1 auto; }
+  .segments button { flex: 1; border: 0; background: none; font: 13px inherit; padding: 5px 4px; border-radius: 6px;
+                     cursor: pointer; }
+  .segments button.selected { background: #fff; box-shadow: 0 1px 3px rgba(0,0,0,.15); }
+  #modal { position: absolute; inset: 0; background: rgba(0,0,0,.35); display: none; align-items: center;
+           justify-content: center; }
+  #modal.sheet { align-items: flex-end; padding-bottom: 20px; }
+  #modal.shown { display: flex; }
+  .dialog { width: 270px; background: rgba(242,242,242,.97); border-radius: 14px; text-align: center; overflow: hidden; }
+  .sheet .dialog { width: 355px; background: none; }
+  .dialog .texts { padding: 19px 16px; }
+  .sheet .dialog .texts { background: rgba(242,242,242,.97); border-radius: 14px 14px 0 0; }
+  .dialog .atitle { font-weight: 600; }
+  .dialog .amessage { font-size: 13px; margin-top: 4px; white-space: pre-wrap; }
+  .dialog .actions button { display: block; width: 100%; border: 0; border-top: 0.5px solid var(--sep);
+         background: rgba(242,242,242,.97); color: var(--tint); font: inherit; padding: 11px; cursor: pointer; }
+  .dialog .actions button.cancel { font-weight: 600; }
+  .dialog .actions button.destructive { color: #ff3b30; }
+  .sheet .dialog .actions button.cancel { margin-top: 8px; border-radius: 14px; border: 0; }
+  #panel { flex: 1 1 auto; min-width: 320px; max-width: 640px; font-size: 14px; }
+  #panel section { background: #fff; border-radius: 10px; padding: 12px 16px; margin-bottom: 16px; }
+  #panel h2 { font-size: 13px; text-transform: uppercase; color: #6d6d72; margin: 0 0 8px; }
+  #panel ol { margin: 0; padding-left: 20px; font-family: ui-monospace, Menlo, monospace; font-size: 12px; }
+  #panel pre { margin: 4px 0 10px; font-size: 12px; white-space: pre-wrap; word-break: break-all;
+               background: #f7f7f9; padding: 8px; border-radius: 6px; }
+  .message { padding: 6px 8px; border-radius: 6px; margin-bottom: 6px; background: #fff8e1; }
+  .message.error { background: #ffe5e3; color: #a1140c; }
+  .empty { color: var(--second); }
+  .hint { color: var(--second); font-size: 12px; }
+</style>
+</head>
+<body>
+<div id="phone">
+  <div id="navbar"><div class="side left" id="navleft"></div><div class="title" id="navtitle"></div>
+    <div class="side right" id="navright"></div></div>
+  <div id="content"></div>
+  <div id="modal"><div class="dialog"><div class="texts"><div class="atitle"></div><div class="amessage"></div></div>
+    <div class="actions"></div></div></div>
+</div>
+<div id="panel">
+  <section id="messages"><h2>Messages</h2><div class="list"></div></section>
+  <section id="notifications"><h2>Darwin notifications</h2><ol></ol><div class="empty">none posted</div></section>
+  <section id="preferences"><h2>Preference files</h2><div class="list"></div></section>
+  <p class="hint">Click a row to tap it; right-click for a long press; Alt-click for a firm press.</p>
+</div>
+<script>
+"use strict";
+let lastText = "";
+let busy = false;
+
+function el(tag, className, text) {
+  const node = document.createElement(tag);
+  if (className) node.className = className;
+  if (text !== undefined && text !== null) node.textContent = text;
+  return node;
+}
+
+async function send(event) {
+  busy = true;
+  try {
+    const response = await fetch("/api/event", { method: "POST", headers: { "Content-Type": "application/json" },
+                                                 body: JSON.stringify(event) });
+    const screen = await response.json();
+    if (!screen.ok && screen.error) console.warn("preview:", screen.error);
+    show(screen, true);
+  } catch (failure) {
+    console.warn("preview: the server did not answer", failure);
+  } finally {
+    busy = false;
+  }
+}
+
+function rowEvent(type, row, extra) {
+  return Object.assign({ type: type, section: row.section, row: row.row }, extra || {});
+}
+
+function drawRow(row) {
+  const node = el("div", "row");
+  node.dataset.section = row.section;
+  node.dataset.row = row.row;
+  node.dataset.kind = row.kind;
+  if (row.key) node.dataset.key = row.key;
+  if (row.height && row.height !== 44) node.style.minHeight = row.height + "px";
+  if (!row.enabled) node.classList.add("disabled");
+  if (row.background) node.style.background = row.background;
+  if (row.image) node.appendChild(el("div", "icon"));
+  const title = el("div", "title", row.title);
+  if (row.textColor && row.textColor !== "#000000") title.style.color = row.textColor;
+  node.appendChild(title);
+  if (row.kind === "switch") {
+    const toggle = el("button", "switch" + (row.on ? " on" : ""));
+    toggle.setAttribute("role", "switch");
+    toggle.setAttribute("aria-checked", row.on ? "true" : "false");
+    toggle.setAttribute("aria-label", row.title || "switch");
+    if (row.onTint) toggle.style.setProperty("--switch", row.onTint);
+    toggle.disabled = !row.enabled;
+    toggle.addEventListener("click", (e) => { e.stopPropagation(); send(rowEvent("switch", row)); });
+    node.appendChild(toggle);
+  } else if (row.kind === "slider") {
+    const slider = el("input");
+    slider.type = "range";
+    // The step first: a value set under the default step of 1 would be rounded.
+    slider.step = row.max > row.min ? (row.max - row.min) / 100 : 0.01;
+    slider.min = row.min; slider.max = row.max; slider.value = row.value;
+    slider.disabled = !row.enabled;
+    slider.addEventListener("click", (e) => e.stopPropagation());
+    slider.addEventListener("change", () => send(rowEvent("slider", row, { value: Number(slider.value) })));
+    node.appendChild(slider);
+    node.appendChild(el("span", "value", Number(row.value).toFixed(2)));
+  } else if (row.kind === "segment") {
+    const bar = el("div", "segments");
+    row.segments.forEach((segment, index) => {
+      const button = el("button", index === row.selected ? "selected" : "", segment);
+      button.disabled = !row.enabled;
+      button.addEventListener("click", (e) => { e.stopPropagation(); send(rowEvent("segment", row, { index: index })); });
+      bar.appendChild(button);
+    });
+    node.appendChild(bar);
+  } else if (row.kind === "text") {
+    const field = el("input");
+    field.type = "text";
+    field.value = row.text;
+    if (row.placeholder) field.placeholder = row.placeholder;
+    field.disabled = !row.enabled;
+    field.setAttribute("aria-label", row.title || "text");
+    field.addEventListener("click", (e) => e.stopPropagation());
+    field.addEventListener("keydown", (e) => { if (e.key === "Enter") field.blur(); });
+    field.addEventListener("change", () => send(rowEvent("text", row, { text: field.value })));
+    node.appendChild(field);
+  } else {
+    if (row.detail) node.appendChild(el("div", "detail", row.detail));
+  }
+  if (row.accessory === "disclosure") node.appendChild(el("span", "chevron"));
+  if (row.accessory === "checkmark") node.appendChild(el("span", "check"));
+  if (row.kind === "plain" || row.kind === "missing") {
+    if (row.enabled && (row.accessory !== "none" || row.cellType === "PSButtonCell")) node.classList.add("tappable");
+    node.addEventListener("click", (e) => send(rowEvent(e.altKey ? "firmPress" : "tap", row)));
+  }
+  node.addEventListener("contextmenu", (e) => { e.preventDefault(); send(rowEvent("longPress", row)); });
+  return node;
+}
+
+function drawBar(container, items, side) {
+  container.replaceChildren();
+  items.forEach((item) => {
+    const button = el("button", "barbutton", item.title !== null ? item.title : (item.image ? "\u25A1" : "\u2026"));
+    button.disabled = !item.enabled;
+    if (item.tint) button.style.color = item.tint;
+    button.addEventListener("click", () => send({ type: "bar", side: side, index: item.index }));
+    container.appendChild(button);
+  });
+}
+
+function drawScreen(screen) {
+  const nav = screen.navigation || { title: null, tint: null, left: [], right: [], back: null };
+  document.documentElement.style.setProperty("--tint", nav.tint || "#007aff");
+  document.getElementById("navtitle").textContent = nav.title || "";
+  const left = document.getElementById("navleft");
+  drawBar(left, nav.left, "left");
+  if (nav.back !== null) {
+    const back = el("button", "", nav.back);
+    back.id = "back";
+    back.addEventListener("click", () => send({ type: "back" }));
+    left.prepend(back);
+  }
+  drawBar(document.getElementById("navright"), nav.right, "right");
+  const content = document.getElementById("content");
+  const scroll = content.scrollTop;
+  content.replaceChildren();
+  screen.groups.forEach((group) => {
+    const node = el("div", "group");
+    node.dataset.section = group.section;
+    node.appendChild(group.header ? el("div", "header", group.header) : el("div", "nohead"));
+    if (group.rows.length) {
+      const rows = el("div", "rows");
+      group.rows.forEach((row) => rows.appendChild(drawRow(row)));
+      node.appendChild(rows);
+    }
+    if (group.footer) node.appendChild(el("div", "footer", group.footer));
+    content.appendChild(node);
+  });
+  content.scrollTop = scroll;
+  const modal = document.getElementById("modal");
+  modal.className = screen.alert ? "shown " + screen.alert.style : "";
+  if (screen.alert) {
+    modal.querySelector(".atitle").textContent = screen.alert.title || "";
+    modal.querySelector(".amessage").textContent = screen.alert.message || "";
+    const actions = modal.querySelector(".actions");
+    actions.replaceChildren();
+    screen.alert.actions.forEach((action) => {
+      const button = el("button", action.style, action.title);
+      button.disabled = !action.enabled;
+      button.addEventListener("click", () => send({ type: "alert", index: action.index }));
+      actions.appendChild(button);
+    });
+  }
+}
+
+function drawPanel(screen) {
+  const messages = document.querySelector("#messages .list");
+  messages.replaceChildren();
+  if (screen.error) messages.appendChild(el("div", "message error", screen.error));
+  screen.messages.forEach((m) => messages.appendChild(el("div", "message" + (m.error ? " error" : ""), m.text)));
+  if (!messages.childNodes.length) messages.appendChild(el("div", "empty", "none"));
+  const list = document.querySelector("#notifications ol");
+  list.replaceChildren();
+  screen.notifications.forEach((n) => {
+    const item = el("li", "notification", n.name + "  (" + n.seconds.toFixed(2) + " s)");
+    item.dataset.name = n.name;
+    list.appendChild(item);
+  });
+  document.querySelector("#notifications .empty").style.display = screen.notifications.length ? "none" : "";
+  const files = document.querySelector("#preferences .list");
+  files.replaceChildren();
+  screen.preferences.forEach((file) => {
+    files.appendChild(el("div", "path", file.path));
+    const text = file.error ? file.error : (file.content === null ? "(no file yet)" : JSON.stringify(file.content, null, 2));
+    const pre = el("pre", "content", text);
+    pre.dataset.domain = file.domain;
+    files.appendChild(pre);
+  });
+}
+
+function show(screen, fromEvent) {
+  const copy = Object.assign({}, screen);
+  delete copy.ok; delete copy.error;
+  const text = JSON.stringify(copy);
+  if (!fromEvent && text === lastText) return;
+  lastText = text;
+  const typing = document.activeElement && document.activeElement.tagName === "INPUT" &&
+                 document.activeElement.type === "text" && document.getElementById("content").contains(document.activeElement);
+  if (!typing) drawScreen(screen);
+  drawPanel(screen);
+  document.body.dataset.ready = "true";
+}
+
+async function poll() {
+  if (!busy) {
+    try {
+      const response = await fetch("/api/screen", { cache: "no-store" });
+      if (response.ok) show(await response.json(), false);
+    } catch (failure) {
+      // The server may be restarting; try again on the next tick.
+    }
+  }
+  setTimeout(poll, 250);
+}
+poll();
+</script>
+</body>
+</html>
+)PAGE";
+
+}  // namespace
+
+const std::string& PreviewPage::html() {
+    static const std::string page(kPage);
+    return page;
+}
+
+}  // namespace ovp::preview

@@ -1,0 +1,364 @@
+// PreviewScreen: see the header.
+#include "tools/ovp/preview/PreviewScreen.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/plist/PropertyList.h"
+#include "platform/prefs/PSControlTableCell.h"
+#include "platform/prefs/PSEditableTableCell.h"
+#include "platform/prefs/PSListController.h"
+#include "platform/prefs/PSTableCell.h"
+#include "platform/ui/NSIndexPath.h"
+#include "platform/ui/UIAlertAction.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIColor.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationBar.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UISegmentedControl.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UISwitch.h"
+#include "platform/ui/UITableView.h"
+#include "platform/ui/UITableViewCell.h"
+#include "platform/ui/UITextField.h"
+#include "tools/ovp/preview/PreviewSession.h"
+
+namespace ovp::preview {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int kMaximumValueDepth = 64;
+// A larger preference file is shown by its size only.
+constexpr uintmax_t kMaximumShownFileSize = uintmax_t{4} << 20;
+
+json optionalText(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
+
+json labelText(const std::shared_ptr<UILabel>& label) {
+    if (!label || label->isHidden()) return nullptr;
+    return optionalText(label->text());
+}
+
+json barItems(const std::vector<std::shared_ptr<UIBarButtonItem>>& items) {
+    json list = json::array();
+    for (size_t index = 0; index < items.size(); ++index) {
+        const auto& item = items[index];
+        json entry;
+        entry["index"] = index;
+        entry["title"] = optionalText(item->title());
+        if (!item->title() && item->systemItem()) entry["systemItem"] = static_cast<int64_t>(*item->systemItem());
+        entry["image"] = item->image() != nullptr;
+        entry["enabled"] = item->isEnabled();
+        entry["tint"] = PreviewScreen::colorJson(item->tintColor());
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+json navigationJson(const UINavigationController& navigation, const std::shared_ptr<UIViewController>& top) {
+    json bar;
+    auto item = top ? top->navigationItem() : nullptr;
+    std::optional<std::string> title = item && item->title() ? item->title() : (top ? top->title() : std::nullopt);
+    bar["title"] = optionalText(title);
+    std::shared_ptr<UIColor> tint;
+    if (top && top->viewIfLoaded()) tint = top->viewIfLoaded()->ownTintColor();
+    if (!tint && navigation.navigationBar()) tint = navigation.navigationBar()->tintColor();
+    bar["tint"] = PreviewScreen::colorJson(tint);
+    bar["left"] = item ? barItems(item->leftBarButtonItems()) : json::array();
+    bar["right"] = item ? barItems(item->rightBarButtonItems()) : json::array();
+    const auto& stack = navigation.viewControllers();
+    bar["back"] = nullptr;
+    if (stack.size() > 1 && !(item && item->hidesBackButton())) {
+        const auto& previous = stack[stack.size() - 2];
+        auto previousItem = previous->navigationItem();
+        std::optional<std::string> back;
+        if (previousItem && previousItem->backBarButtonItem()) back = previousItem->backBarButtonItem()->title();
+        if (!back) back = previousItem && previousItem->title() ? previousItem->title() : previous->title();
+        bar["back"] = back && !back->empty() ? *back : std::string("Back");
+    }
+    bar["depth"] = stack.size();
+    return bar;
+}
+
+const char* accessoryName(UITableViewCellAccessoryType type) {
+    switch (type) {
+        case UITableViewCellAccessoryType::DisclosureIndicator: return "disclosure";
+        case UITableViewCellAccessoryType::Checkmark: return "checkmark";
+        case UITableViewCellAccessoryType::None: return "none";
+        default: return "detail";
+    }
+}
+
+json rowJson(const std::shared_ptr<NSIndexPath>& indexPath, CGFloat height, const std::shared_ptr<UITableViewCell>& cell) {
+    json row;
+    row["section"] = indexPath->section();
+    row["row"] = indexPath->row();
+    row["height"] = height;
+    if (!cell) {
+        row["kind"] = "missing";
+        return row;
+    }
+    row["cellClass"] = cell->className();
+    row["title"] = labelText(cell->textLabel());
+    row["detail"] = labelText(cell->detailTextLabel());
+    auto imageView = cell->imageView();
+    row["image"] = imageView && imageView->image() != nullptr;
+    row["accessory"] = accessoryName(cell->accessoryType());
+    row["textColor"] = cell->textLabel() ? PreviewScreen::colorJson(cell->textLabel()->textColor()) : json(nullptr);
+    row["detailColor"] =
+        cell->detailTextLabel() ? PreviewScreen::colorJson(cell->detailTextLabel()->textColor()) : json(nullptr);
+    row["background"] = PreviewScreen::colorJson(cell->backgroundColor());
+    row["tint"] = PreviewScreen::colorJson(cell->ownTintColor());
+    bool enabled = cell->isUserInteractionEnabled();
+    if (auto psCell = std::dynamic_pointer_cast<PSTableCell>(cell)) {
+        enabled = enabled && psCell->cellEnabled();
+        row["cellType"] = PSTableCell::stringFromCellType(static_cast<int32_t>(psCell->type()));
+        if (auto specifier = psCell->specifier()) {
+            const Value key = specifier->propertyForKey("key");
+            if (key.isString()) row["key"] = *key.asString();
+        }
+    }
+    row["enabled"] = enabled;
+    row["kind"] = "plain";
+    if (auto toggle = PreviewScreen::controlOf<UISwitch>(cell)) {
+        row["kind"] = "switch";
+        row["on"] = toggle->isOn();
+        row["onTint"] = PreviewScreen::colorJson(toggle->onTintColor());
+        row["enabled"] = enabled && toggle->isEnabled();
+    } else if (auto slider = PreviewScreen::controlOf<UISlider>(cell)) {
+        row["kind"] = "slider";
+        row["value"] = slider->value();
+        row["min"] = slider->minimumValue();
+        row["max"] = slider->maximumValue();
+        row["enabled"] = enabled && slider->isEnabled();
+    } else if (auto segments = PreviewScreen::controlOf<UISegmentedControl>(cell)) {
+        row["kind"] = "segment";
+        json titles = json::array();
+        for (int64_t index = 0; index < segments->numberOfSegments(); ++index) {
+            titles.push_back(optionalText(segments->titleForSegmentAtIndex(index)));
+        }
+        row["segments"] = titles;
+        row["selected"] = segments->selectedSegmentIndex();
+        row["enabled"] = enabled && segments->isEnabled();
+    } else if (auto field = PreviewScreen::controlOf<UITextField>(cell)) {
+        row["kind"] = "text";
+        row["text"] = field->text();
+        row["placeholder"] = optionalText(field->placeholder());
+        row["enabled"] = enabled && field->isEnabled();
+    }
+    return row;
+}
+
+json groupsJson(PSListController& page) {
+    json groups = json::array();
+    auto table = page.table();
+    if (!table) return groups;
+    const auto sections = table->sections();
+    for (int64_t section = 0; section < table->numberOfSections(); ++section) {
+        json group;
+        group["section"] = section;
+        group["header"] = nullptr;
+        group["footer"] = nullptr;
+        for (const auto& record : sections) {
+            if (record.section != section) continue;
+            group["header"] = optionalText(record.headerTitle);
+            group["footer"] = optionalText(record.footerTitle);
+        }
+        json rows = json::array();
+        for (int64_t row = 0; row < table->numberOfRowsInSection(section); ++row) {
+            auto indexPath = NSIndexPath::indexPathForRow(row, section);
+            const CGFloat height = table->rectForRowAtIndexPath(indexPath).height();
+            if (!(height > 0)) continue;  // collapsed rows are not on the screen
+            rows.push_back(rowJson(indexPath, height, table->cellForRowAtIndexPath(indexPath)));
+        }
+        group["rows"] = std::move(rows);
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+json alertJson(const UIAlertController& alert) {
+    json dialog;
+    dialog["title"] = optionalText(alert.title());
+    dialog["message"] = optionalText(alert.message());
+    dialog["style"] = alert.preferredStyle() == UIAlertControllerStyle::ActionSheet ? "sheet" : "alert";
+    json actions = json::array();
+    const auto& list = alert.actions();
+    for (size_t index = 0; index < list.size(); ++index) {
+        const auto& action = list[index];
+        const char* style = action->style() == UIAlertActionStyle::Cancel        ? "cancel"
+                            : action->style() == UIAlertActionStyle::Destructive ? "destructive"
+                                                                                  : "default";
+        actions.push_back({{"index", index},
+                           {"title", optionalText(action->title())},
+                           {"style", style},
+                           {"enabled", action->isEnabled()},
+                           {"preferred", alert.preferredAction() == action}});
+    }
+    dialog["actions"] = std::move(actions);
+    json fields = json::array();
+    for (const auto& field : alert.textFields()) {
+        fields.push_back({{"text", field->text()}, {"placeholder", optionalText(field->placeholder())}});
+    }
+    dialog["textFields"] = std::move(fields);
+    return dialog;
+}
+
+json preferencesJson(PreviewSession& session) {
+    json files = json::array();
+    for (const std::string& domain : session.preferenceDomains()) {
+        const std::string devicePath = "/User/Library/Preferences/" + domain + ".plist";
+        json file{{"domain", domain}, {"path", devicePath}, {"content", nullptr}};
+        auto hostPath = DeviceRoot::hostPath(devicePath);
+        if (!hostPath) {
+            file["error"] = hostPath.error().description;
+        } else if (FileSystem::exists(*hostPath)) {
+            std::error_code failure;
+            const uintmax_t size = std::filesystem::file_size(*hostPath, failure);
+            if (failure || size > kMaximumShownFileSize) {
+                file["error"] = "too large to show (" + std::to_string(size) + " bytes)";
+            } else if (auto content = PropertyList::readFile(*hostPath)) {
+                file["content"] = PreviewScreen::valueJson(*content);
+            } else {
+                file["error"] = content.error().description;
+            }
+        }
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+}  // namespace
+
+std::shared_ptr<PSListController> PreviewScreen::topPage(const UINavigationController& navigation) {
+    return std::dynamic_pointer_cast<PSListController>(navigation.topViewController());
+}
+
+std::shared_ptr<UIAlertController> PreviewScreen::presentedAlert(const UINavigationController& navigation) {
+    // The innermost presented controller; presentations chain.
+    std::shared_ptr<UIViewController> presented = navigation.presentedViewController();
+    if (!presented) {
+        if (auto top = navigation.topViewController()) presented = top->presentedViewController();
+    }
+    for (int guard = 0; presented && guard < 16; ++guard) {
+        auto next = presented->presentedViewController();
+        if (!next) break;
+        presented = next;
+    }
+    return std::dynamic_pointer_cast<UIAlertController>(presented);
+}
+
+std::shared_ptr<UITableViewCell> PreviewScreen::cellAt(const UINavigationController& navigation,
+                                                       const std::shared_ptr<NSIndexPath>& indexPath) {
+    auto page = topPage(navigation);
+    if (!page || !page->table() || !indexPath) return nullptr;
+    auto table = page->table();
+    if (indexPath->section() < 0 || indexPath->section() >= table->numberOfSections()) return nullptr;
+    if (indexPath->row() < 0 || indexPath->row() >= table->numberOfRowsInSection(indexPath->section())) return nullptr;
+    if (!(table->rectForRowAtIndexPath(indexPath).height() > 0)) return nullptr;
+    return table->cellForRowAtIndexPath(indexPath);
+}
+
+std::shared_ptr<UIView> PreviewScreen::controlViewOf(const std::shared_ptr<UITableViewCell>& cell,
+                                                     bool (*matches)(UIView&)) {
+    if (!cell) return nullptr;
+    if (auto accessory = cell->accessoryView(); accessory && matches(*accessory)) return accessory;
+    if (auto controlCell = std::dynamic_pointer_cast<PSControlTableCell>(cell)) {
+        if (auto control = controlCell->control(); control && matches(*control)) return control;
+    }
+    if (auto editable = std::dynamic_pointer_cast<PSEditableTableCell>(cell)) {
+        if (auto field = editable->textField(); field && matches(*field)) return field;
+    }
+    return nullptr;
+}
+
+json PreviewScreen::colorJson(const std::shared_ptr<UIColor>& color) {
+    if (!color) return nullptr;
+    CGFloat red = 0, green = 0, blue = 0, alpha = 1;
+    color->getRed(&red, &green, &blue, &alpha);
+    auto channel = [](CGFloat component) {
+        const double clamped = std::isfinite(component) ? std::fmin(1.0, std::fmax(0.0, component)) : 0.0;
+        return static_cast<unsigned>(std::lround(clamped * 255));
+    };
+    char text[16];
+    if (channel(alpha) >= 255) {
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", channel(red), channel(green), channel(blue));
+    } else {
+        std::snprintf(text, sizeof text, "#%02x%02x%02x%02x", channel(red), channel(green), channel(blue),
+                      channel(alpha));
+    }
+    return text;
+}
+
+json PreviewScreen::valueJson(const Value& value, int depth) {
+    if (depth > kMaximumValueDepth) return "...";
+    switch (value.type()) {
+        case Value::Type::Null: return nullptr;
+        case Value::Type::Boolean: return value.boolean();
+        case Value::Type::Integer:
+            if (value.isUnsignedInteger()) return value.unsignedInteger();
+            return value.integer();
+        case Value::Type::Real: return std::isfinite(value.real()) ? json(value.real()) : json(std::to_string(value.real()));
+        case Value::Type::String: return *value.asString();
+        case Value::Type::Data: return json{{"data", Base64::encode(*value.asData())}};
+        case Value::Type::Date: return json{{"date", value.date().secondsSinceReferenceDate}};
+        case Value::Type::Uid: return json{{"uid", value.uid().value}};
+        case Value::Type::Array: {
+            json list = json::array();
+            for (const Value& item : *value.asArray()) list.push_back(valueJson(item, depth + 1));
+            return list;
+        }
+        case Value::Type::Dictionary: {
+            json object = json::object();
+            for (const auto& [key, item] : *value.asDictionary()) object[key] = valueJson(item, depth + 1);
+            return object;
+        }
+        case Value::Type::Object: {
+            auto object = value.object();
+            return json{{"object", object ? object->className() : std::string("nil")}};
+        }
+    }
+    return nullptr;
+}
+
+json PreviewScreen::build(PreviewSession& session) {
+    json screen;
+    auto navigation = session.navigationController();
+    screen["navigation"] = nullptr;
+    screen["groups"] = json::array();
+    screen["alert"] = nullptr;
+    if (navigation) {
+        auto top = navigation->topViewController();
+        screen["navigation"] = navigationJson(*navigation, top);
+        if (auto page = topPage(*navigation)) {
+            page->view();  // a page loads its table with its view
+            screen["groups"] = groupsJson(*page);
+            screen["pageClass"] = page->className();
+        } else if (top) {
+            screen["pageClass"] = top->className();
+        }
+        if (auto alert = presentedAlert(*navigation)) screen["alert"] = alertJson(*alert);
+    }
+    json notifications = json::array();
+    for (const auto& posted : session.notifications()) {
+        notifications.push_back({{"name", posted.name}, {"seconds", posted.seconds}});
+    }
+    screen["notifications"] = std::move(notifications);
+    screen["preferences"] = preferencesJson(session);
+    json messages = json::array();
+    for (const auto& message : session.messages()) {
+        messages.push_back({{"text", message.text}, {"error", message.isError}});
+    }
+    screen["messages"] = std::move(messages);
+    return screen;
+}
+
+}  // namespace ovp::preview

@@ -1,0 +1,59 @@
+// PreviewScreen: the screen of a preview session as JSON, read from the toolkit's models the way
+// the screen would show them: the navigation bar, the top page's groups and visible rows (rows of
+// height 0 are absent), a presented alert or action sheet, and the side panel (Darwin
+// notifications posted, preference file contents, messages). It also finds the row controls an
+// event acts on, so that what the page offers and what an event reaches are the same thing.
+#pragma once
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Value.h"
+
+namespace ovp {
+class NSIndexPath;
+class PSListController;
+class UIAlertController;
+class UIColor;
+class UINavigationController;
+class UITableViewCell;
+class UIView;
+}  // namespace ovp
+
+namespace ovp::preview {
+
+class PreviewSession;
+
+class PreviewScreen {
+public:
+    static nlohmann::json build(PreviewSession& session);
+
+    // The top page when it is a settings page.
+    static std::shared_ptr<PSListController> topPage(const UINavigationController& navigation);
+    // The alert or action sheet presented over the stack, if any.
+    static std::shared_ptr<UIAlertController> presentedAlert(const UINavigationController& navigation);
+    // The cell the top page shows at the index path; nullptr for a row not shown.
+    static std::shared_ptr<UITableViewCell> cellAt(const UINavigationController& navigation,
+                                                   const std::shared_ptr<NSIndexPath>& indexPath);
+    // The control a row's cell carries (its accessory view, else a control cell's control);
+    // the first view of type T among them.
+    template <typename T>
+    static std::shared_ptr<T> controlOf(const std::shared_ptr<UITableViewCell>& cell);
+
+    // "#rrggbb" or "#rrggbbaa" (alpha below 1); null for no colour.
+    static nlohmann::json colorJson(const std::shared_ptr<UIColor>& color);
+    // A property-list value as JSON: data as {"data": base64}, dates as {"date": seconds}.
+    static nlohmann::json valueJson(const Value& value, int depth = 0);
+
+private:
+    static std::shared_ptr<UIView> controlViewOf(const std::shared_ptr<UITableViewCell>& cell, bool (*matches)(UIView&));
+};
+
+template <typename T>
+std::shared_ptr<T> PreviewScreen::controlOf(const std::shared_ptr<UITableViewCell>& cell) {
+    return std::dynamic_pointer_cast<T>(
+        controlViewOf(cell, [](UIView& view) { return dynamic_cast<T*>(&view) != nullptr; }));
+}
+
+}  // namespace ovp::preview

@@ -1,0 +1,61 @@
+// PreviewServer: the web preview's HTTP server (cpp-httplib), bound to 127.0.0.1 only.
+//
+//   GET  /            the preview page (PreviewPage)
+//   GET  /api/screen  the current screen as JSON
+//   POST /api/event   applies a user's act (JSON body, see PreviewEvents); answers the new screen
+//
+// Requests whose Host is not this server's address, or that come from a page of another origin
+// (an Origin header that is not this server), are refused with 403, so that other sites open in
+// the same browser cannot read or drive the preview (including through DNS rebinding).
+//
+// The server's threads never touch the UI: each request is handed to the main thread through the
+// main queue, and the thread waits for the answer.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/foundation/Error.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace ovp::preview {
+
+class PreviewSession;
+
+class PreviewServer {
+public:
+    // Largest event body taken.
+    static constexpr size_t kMaximumBodyBytes = 256 * 1024;
+    // How long a request waits for the main thread before it answers 503.
+    static constexpr double kMainThreadWaitSeconds = 30;
+
+    explicit PreviewServer(PreviewSession& session);
+    ~PreviewServer();
+    PreviewServer(const PreviewServer&) = delete;
+    PreviewServer& operator=(const PreviewServer&) = delete;
+
+    // Binds 127.0.0.1:`port` (0: a free port) and serves on a thread of its own. Answers the
+    // port bound.
+    Result<int> start(int port);
+    void stop();
+    int port() const { return port_; }
+
+    // The Host and Origin values this server accepts: its own address by IP or as localhost.
+    static bool isAllowedHost(std::string_view host, int port);
+    static bool isAllowedOrigin(std::string_view origin, int port);
+
+private:
+    void installRoutes();
+
+    PreviewSession& session_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+}  // namespace ovp::preview

@@ -1,0 +1,91 @@
+// `ovp preview BUNDLE [--root DIR] [--port N]`: opens a preference bundle in the headless
+// Settings app and serves its pages as a web page on http://127.0.0.1:PORT/ until interrupted.
+// The address goes to standard output as one line (with the port really bound, for --port 0).
+//
+// Threads: this thread becomes the main thread and runs the main run loop on the real clock;
+// the server's threads hand every request to it; a signal thread ends the loop on SIGINT or
+// SIGTERM so the server stops cleanly.
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <pthread.h>
+#include <string>
+#include <thread>
+
+#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/RealClock.h"
+#include "platform/foundation/RunLoop.h"
+#include "tools/ovp/VerbRegistry.h"
+#include "tools/ovp/preview/PreviewServer.h"
+#include "tools/ovp/preview/PreviewSession.h"
+
+namespace ovp::cli {
+namespace {
+
+struct PreviewOptions {
+    std::string bundle;
+    std::string root;
+    int port = 8765;
+};
+
+void run(const PreviewOptions& options) {
+    if (!options.root.empty()) {
+        if (!FileSystem::isDirectory(options.root)) {
+            if (auto made = FileSystem::createDirectories(options.root); !made) {
+                throw CommandError("preview: cannot make the device root " + options.root + ": " +
+                                   made.error().description);
+            }
+        }
+        DeviceRoot::setRoot(options.root);
+    }
+
+    // Signals go to the signal thread only; it must be set up before any other thread starts.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    RunLoop::main().reset(std::make_shared<RealClock>());
+    preview::PreviewSession session(options.bundle);
+    session.open();
+    preview::PreviewServer server(session);
+    auto port = server.start(options.port);
+    if (!port) throw CommandError("preview: " + port.error().description);
+
+    std::thread waiter([signals] {
+        int received = 0;
+        sigwait(&signals, &received);
+        RunLoop::main().stop();
+    });
+    // A bundle that does not load is shown in the page (the author may fix it and reload); it
+    // is said here too.
+    for (const auto& message : session.messages()) {
+        if (message.isError) std::fprintf(stderr, "ovp: preview: %s\n", message.text.c_str());
+    }
+    std::printf("http://127.0.0.1:%d/\n", *port);
+    std::fflush(stdout);
+    std::fprintf(stderr, "ovp: previewing %s on the device root %s; press Ctrl-C to stop\n", options.bundle.c_str(),
+                 DeviceRoot::root().c_str());
+    std::fflush(stderr);
+
+    RunLoop::main().run();
+    server.stop();
+    // The waiter returned after the signal that stopped the loop.
+    if (waiter.joinable()) waiter.join();
+}
+
+const VerbRegistration registration(80, [](CLI::App& app) {
+    auto options = std::make_shared<PreviewOptions>();
+    CLI::App* command = app.add_subcommand("preview", "Serve a preference bundle's pages as a web page on 127.0.0.1");
+    command->add_option("BUNDLE", options->bundle, "bundle folder (installed or source form) or entry file")->required();
+    command->add_option("--root", options->root, "device root folder (default: the shared one)");
+    command->add_option("--port", options->port, "port to listen on (0: any free port)")
+        ->check(CLI::Range(0, 65535));
+    command->callback([options] { run(*options); });
+});
+
+}  // namespace
+}  // namespace ovp::cli

@@ -1,0 +1,146 @@
+// `ovp set BUNDLE KEY VALUE [--plist NAME] [--root DIR]`: writes one row of a preference
+// bundle's page as a user would, through the row's setter in the headless Settings app (the
+// page's store, callbacks, same-key reloads and group toggles), runs the page's deferred work
+// to its end and prints each Darwin notification the write posted, one per line; `ovp watch`
+// in another process sees the same names. The value is read as the row's kind expects: a
+// switch takes true/false, a slider a number (within its min/max), a segment or list row one
+// of its values, a text row any text. Every failure is one line and writes nothing.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/DarwinNotifyCenter.h"
+#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/SettingsApp.h"
+#include "src/core/OvPListController.h"
+#include "tools/ovp/VerbRegistry.h"
+
+namespace ovp::cli {
+namespace {
+
+struct SetOptions {
+    std::string bundle;
+    std::string key;
+    std::string value;
+    std::string plist;
+    std::string root;
+};
+
+// Longest the deferred work of one write may take (the notification delay and a margin).
+constexpr double kDeferredWorkLimit = 10.0;
+
+std::optional<double> numberFrom(const std::string& text) {
+    double number = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc() || stop != end || !std::isfinite(number)) return std::nullopt;
+    return number;
+}
+
+// The value of a number text as a plist keeps it: integral numbers as integers.
+Value numberValue(double number) {
+    if (std::trunc(number) == number && std::fabs(number) < 9.0e15) return Value(static_cast<int64_t>(number));
+    return Value(number);
+}
+
+Value valueForRow(const PSSpecifier& row, const SetOptions& options) {
+    const std::string& text = options.value;
+    const std::string where = "set: row \"" + options.key + "\"";
+    switch (row.cellType()) {
+        case PSSwitchCell:
+            if (text == "true") return Value(true);
+            if (text == "false") return Value(false);
+            throw CommandError(where + " is a switch: the value must be true or false, not \"" + text + "\"");
+        case PSSliderCell: {
+            auto number = numberFrom(text);
+            if (!number) throw CommandError(where + " is a slider: \"" + text + "\" is not a number");
+            const Value minimum = row.propertyForKey(PSControlMinimumKey);
+            const Value maximum = row.propertyForKey(PSControlMaximumKey);
+            if ((!minimum.isNull() && *number < minimum.doubleValue()) ||
+                (!maximum.isNull() && *number > maximum.doubleValue())) {
+                throw CommandError(where + " is a slider from " + minimum.stringValue() + " to " +
+                                   maximum.stringValue() + ": " + text + " is outside it");
+            }
+            return numberValue(*number);
+        }
+        case PSSegmentCell:
+        case PSLinkListCell: {
+            for (const auto& choice : row.values()) {
+                if (choice.stringValue() == text) return choice;
+                if (auto number = numberFrom(text); number && PSSpecifier::valuesMatch(numberValue(*number), choice)) {
+                    return choice;
+                }
+            }
+            throw CommandError(where + " takes one of its listed values; \"" + text + "\" is not one of them");
+        }
+        case PSEditTextCell:
+        case PSSecureEditTextCell:
+        case PSEditTextViewCell:
+            return Value(text);
+        default:
+            throw CommandError(where + " is a " + PSStringFromCellType(row.cellType()) + ", which takes no value");
+    }
+}
+
+void run(const SetOptions& options) {
+    if (!options.root.empty()) {
+        if (FileSystem::entryExists(options.root) && !FileSystem::isDirectory(options.root)) {
+            throw CommandError("set: device root " + options.root + " is not a folder");
+        }
+        DeviceRoot::setRoot(options.root);
+    }
+    RunLoop::main().reset(nullptr);
+    SettingsApp::Options open;
+    if (!options.plist.empty()) open.plistName = options.plist;
+    auto app = SettingsApp::open(options.bundle, open);
+    if (!app) throw CommandError("set: " + options.bundle + ": " + app.error().description);
+    auto page = (*app)->topPage();
+    if (!page) throw CommandError("set: " + options.bundle + " shows no settings page");
+
+    std::shared_ptr<PSSpecifier> row;
+    for (const auto& candidate : page->specifiers()) {
+        const Value key = candidate ? candidate->propertyForKey(PSKeyNameKey) : Value();
+        if (key.isString() && *key.asString() == options.key) {
+            row = candidate;
+            break;
+        }
+    }
+    if (!row) throw CommandError("set: the page of " + options.bundle + " has no row with the key \"" + options.key + "\"");
+    const Value value = valueForRow(*row, options);
+
+    auto& center = DarwinNotifyCenter::center();
+    center.clearPostedNotifications();
+    if (!row->performSetterWithValue(value)) {
+        throw CommandError("set: row \"" + options.key + "\" has no setter its page answers");
+    }
+    // The page's deferred work: the debounced notifications and what runs on later turns.
+    auto ovpPage = std::dynamic_pointer_cast<OvPListController>(page);
+    RunLoop::main().runUntil(
+        [&] {
+            const auto timer = ovpPage ? ovpPage->notificationQueue().timer() : nullptr;
+            return !timer || !timer->isValid();
+        },
+        kDeferredWorkLimit);
+    RunLoop::main().runUntilIdle();
+    for (const auto& name : center.postedNotifications()) std::printf("%s\n", name.c_str());
+    if (std::fflush(stdout) != 0) throw CommandError("set: cannot write standard output");
+}
+
+const VerbRegistration registration(45, [](CLI::App& app) {
+    auto options = std::make_shared<SetOptions>();
+    CLI::App* command = app.add_subcommand("set", "Write one row of a preference bundle's page and print what it posts");
+    command->add_option("BUNDLE", options->bundle, "preference bundle folder")->required();
+    command->add_option("KEY", options->key, "the row's setting key")->required();
+    command->add_option("VALUE", options->value, "the value, as the row's kind reads it")->required();
+    command->add_option("--plist", options->plist, "the page's plist name (default: the bundle's first page)");
+    command->add_option("--root", options->root, "device root folder (default: the shared one)");
+    command->callback([options] { run(*options); });
+});
+
+}  // namespace
+}  // namespace ovp::cli
