@@ -28,11 +28,11 @@ using ovp::Dictionary;
 using ovp::Value;
 
 constexpr const char* kDomain = "com.example.bench";
-constexpr int kRows = 1000;
+constexpr int kKeys = 1000;
 
-// A device root and a bundle whose Root page has kRows switches over a file of kRows keys.
+// A device root and a bundle whose Root page has `rowCount` switches over a file of kKeys keys.
 struct BenchPage {
-    BenchPage() {
+    explicit BenchPage(int rowCount = kKeys) {
         std::string pattern = (fs::temp_directory_path() / "ovp-core-bench-XXXXXX").string();
         folder = ::mkdtemp(pattern.data());
         ovp::DeviceRoot::setRoot(folder / "device");
@@ -42,13 +42,13 @@ struct BenchPage {
         fs::create_directories(bundleFolder);
         Array items{Value(Dictionary{{"cell", Value("PSGroupCell")}, {"label", Value("Rows")}})};
         Dictionary stored;
-        for (int i = 0; i < kRows; ++i) {
-            const std::string key = "key" + std::to_string(i);
+        for (int i = 0; i < rowCount; ++i) {
+            const std::string key = "key" + std::to_string(i % kKeys);
             items.push_back(Value(Dictionary{{"cell", Value("PSSwitchCell")}, {"label", Value(key)},
                                              {"key", Value(key)}, {"defaults", Value(kDomain)},
                                              {"PostNotification", Value("com.example.bench/changed")}}));
-            stored.set(key, Value(i % 2 == 0));
         }
+        for (int i = 0; i < kKeys; ++i) stored.set("key" + std::to_string(i), Value(i % 2 == 0));
         write(bundleFolder / "Info.plist", Dictionary{{"CFBundleIdentifier", Value(kDomain)}});
         write(bundleFolder / "Root.plist", Dictionary{{"items", Value(items)}});
         ovp::PreferenceStore::update(kDomain, [&](Dictionary& current) {
@@ -75,14 +75,15 @@ struct BenchPage {
     ovp::PSSpecifierArray rows;
 };
 
-void BM_ReadPageOf1000RowsOver1000Keys(benchmark::State& state) {
-    BenchPage bench;
+// The argument is the page's row count; the time per row stays the same (linear in the rows).
+void BM_ReadPageOver1000Keys(benchmark::State& state) {
+    BenchPage bench(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         for (const auto& row : bench.rows) benchmark::DoNotOptimize(bench.page->readPreferenceValue(row));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bench.rows.size()));
 }
-BENCHMARK(BM_ReadPageOf1000RowsOver1000Keys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPageOver1000Keys)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void BM_OneRowWrite(benchmark::State& state) {
     BenchPage bench;

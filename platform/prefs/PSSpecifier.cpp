@@ -31,6 +31,9 @@ std::optional<std::string> textAt(const Array& array, size_t index) {
 
 }  // namespace
 
+// The specifier as the argument of the messages it sends (none when nothing shares it).
+std::shared_ptr<Object> PSSpecifier::self() { return weak_from_this().lock(); }
+
 OVP_DEFINE_CLASS(PSSpecifier) {
     builder.method("propertyForKey:", OVP_IMPL(propertyForKey))
         .method("setProperty:forKey:", OVP_IMPL(setProperty))
@@ -115,20 +118,20 @@ void PSSpecifier::setIdentifier(const std::string& identifier) { properties_.set
 Value PSSpecifier::performGetter() {
     std::shared_ptr<Object> receiver = target();
     if (!receiver || getter_.empty()) return Value();
-    return receiver->performSelector(getter_, shared_from_this());
+    return receiver->performSelector(getter_, self());
 }
 
 bool PSSpecifier::performSetterWithValue(const Value& value) {
     std::shared_ptr<Object> receiver = target();
     if (!receiver || setter_.empty() || !receiver->respondsToSelector(setter_)) return false;
-    receiver->performSelector(setter_, value, shared_from_this());
+    receiver->performSelector(setter_, value, self());
     return true;
 }
 
 bool PSSpecifier::performButtonAction() {
     std::shared_ptr<Object> receiver = target();
     if (!receiver || action_.empty() || !receiver->respondsToSelector(action_)) return false;
-    receiver->performSelector(action_, shared_from_this());
+    receiver->performSelector(action_, self());
     return true;
 }
 
@@ -182,7 +185,7 @@ bool PSSpecifier::loadValuesAndTitlesFromDataSource() {
         const Value& selector = properties_.get(key);
         if (!selector.isString() || selector.asString()->empty()) return Value();
         if (!receiver->respondsToSelector(*selector.asString())) return Value();
-        return receiver->performSelector(*selector.asString(), shared_from_this());
+        return receiver->performSelector(*selector.asString(), self());
     };
     Value values = ask(PSValuesDataSourceKey);
     if (!values.isArray()) return false;

@@ -146,6 +146,8 @@ public:
     std::string description() const override;
 
 private:
+    std::shared_ptr<Object> self();
+
     Dictionary properties_;
     PSCellType cellType_ = PSGroupCell;
     std::string name_;

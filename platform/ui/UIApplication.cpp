@@ -10,6 +10,9 @@ namespace ovp {
 
 namespace {
 
+// URL requests remembered; older ones are dropped.
+constexpr size_t kMaximumOpenedURLs = 1000;
+
 std::shared_ptr<UIApplication>& sharedSlot() {
     static auto* const slot = new std::shared_ptr<UIApplication>(std::make_shared<UIApplication>());
     return *slot;
@@ -43,15 +46,20 @@ void UIApplication::resetSharedApplication() { sharedSlot() = std::make_shared<U
 
 bool UIApplication::canOpenURL(const Url& url) const { return policy_ ? policy_(url) : true; }
 
+void UIApplication::remember(OpenedURL request) {
+    opened_.push_back(std::move(request));
+    if (opened_.size() > kMaximumOpenedURLs) opened_.erase(opened_.begin());
+}
+
 bool UIApplication::openURL(const Url& url) {
     const bool opened = canOpenURL(url);
-    opened_.push_back({url, {}, opened});
+    remember({url, {}, opened});
     return opened;
 }
 
 void UIApplication::openURL(const Url& url, const Dictionary& options, const OpenCompletion& completion) {
     const bool opened = canOpenURL(url);
-    opened_.push_back({url, options, opened});
+    remember({url, options, opened});
     if (completion) RunLoop::main().performOnNextTurn([completion, opened] { completion(opened); });
 }
 

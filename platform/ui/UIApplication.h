@@ -40,7 +40,8 @@ public:
     const std::vector<std::shared_ptr<UIWindow>>& windows() const { return windows_; }
 
     bool canOpenURL(const Url& url) const;
-    // openURL: (the old synchronous form): true when the policy lets the URL open.
+    // openURL: (the old synchronous form): true when the policy lets the URL open. The last
+    // thousand requests are kept.
     bool openURL(const Url& url);
     // openURL:options:completionHandler:; the completion runs on the main run loop's next turn.
     void openURL(const Url& url, const Dictionary& options, const OpenCompletion& completion);
@@ -56,6 +57,7 @@ private:
     friend class UIWindow;
     void addWindow(const std::shared_ptr<UIWindow>& window);
     void setKeyWindow(const std::shared_ptr<UIWindow>& window) { keyWindow_ = window; }
+    void remember(OpenedURL request);
 
     WeakRef<UIWindow> keyWindow_;
     std::vector<std::shared_ptr<UIWindow>> windows_;

@@ -10,6 +10,11 @@
 
 namespace ovp {
 
+namespace {
+// Transitions remembered; older ones are dropped.
+constexpr size_t kMaximumTransitions = 1000;
+}  // namespace
+
 OVP_DEFINE_CLASS(UINavigationController) {
     builder.method("initWithRootViewController:", OVP_IMPL(initWithRootViewController))
         .method("viewControllers", OVP_IMPL(viewControllers))
@@ -115,6 +120,11 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
     if (isAppeared() && incoming) incoming->endAppearanceTransition();
 }
 
+void UINavigationController::remember(Transition transition) {
+    transitions_.push_back(std::move(transition));
+    if (transitions_.size() > kMaximumTransitions) transitions_.erase(transitions_.begin());
+}
+
 void UINavigationController::syncItems() {
     std::vector<std::shared_ptr<UINavigationItem>> items;
     for (const auto& controller : stack_) items.push_back(controller->navigationItem());
@@ -133,7 +143,7 @@ void UINavigationController::pushViewController(const std::shared_ptr<UIViewCont
     syncItems();
     transition(outgoing, controller, animated);
     controller->didMoveToParentViewController(self);
-    transitions_.push_back({Transition::Kind::Push, animated, outgoing, controller});
+    remember({Transition::Kind::Push, animated, outgoing, controller});
 }
 
 std::shared_ptr<UIViewController> UINavigationController::popViewControllerAnimated(bool animated) {
@@ -158,7 +168,7 @@ std::vector<std::shared_ptr<UIViewController>> UINavigationController::popToView
     syncItems();
     transition(outgoing, controller, animated);
     for (const auto& gone : popped) release(gone);
-    transitions_.push_back({Transition::Kind::Pop, animated, outgoing, controller});
+    remember({Transition::Kind::Pop, animated, outgoing, controller});
     return popped;
 }
 
@@ -188,7 +198,7 @@ void UINavigationController::setViewControllers(std::vector<std::shared_ptr<UIVi
     if (outgoing != incoming) transition(outgoing, incoming, animated);
     for (const auto& gone : leaving) release(gone);
     for (const auto& fresh : arriving) fresh->didMoveToParentViewController(self);
-    transitions_.push_back({Transition::Kind::Replace, animated, outgoing, incoming});
+    remember({Transition::Kind::Replace, animated, outgoing, incoming});
 }
 
 }  // namespace ovp

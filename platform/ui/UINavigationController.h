@@ -64,6 +64,7 @@ private:
     void adopt(const std::shared_ptr<UIViewController>& controller);
     void release(const std::shared_ptr<UIViewController>& controller);
     void syncItems();
+    void remember(Transition transition);
     CGRect contentFrame();
 
     std::vector<std::shared_ptr<UIViewController>> stack_;

@@ -20,6 +20,9 @@ struct State {
     bool enabledFlag = true;
 };
 
+// Records kept; the oldest finished ones go first (a long-running host animates forever).
+constexpr size_t kMaximumRecords = 10000;
+
 State& state() {
     static State* const instance = new State();  // main-thread state, kept to the end
     return *instance;
@@ -62,11 +65,16 @@ void UIViewAnimation::run(Record record, const std::function<void()>& animations
     Record& stored = s.records[index];
     if (stored.repeating) {
         if (completion) s.waiting.emplace(stored.sequence, completion);
-        return;
+    } else {
+        stored.running = false;
+        stored.finished = true;
+        finishLater(completion, true);
     }
-    stored.running = false;
-    stored.finished = true;
-    finishLater(completion, true);
+    // Trimming moves the records, so only when no block is open.
+    if (s.open.empty() && s.records.size() > kMaximumRecords) {
+        auto oldest = std::find_if(s.records.begin(), s.records.end(), [](const Record& r) { return !r.running; });
+        if (oldest != s.records.end()) s.records.erase(oldest);
+    }
 }
 
 void UIViewAnimation::noteChange(UIView& view) {

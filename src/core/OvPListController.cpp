@@ -1,6 +1,8 @@
 // OvPListController: the base settings page (see the header).
 #include "src/core/OvPListController.h"
 
+#include <algorithm>
+
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/prefs/PSKeys.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -389,12 +391,15 @@ void OvPListController::toggleGroupForSpecifierIfNecessary(const std::shared_ptr
     for (const char* key : kDecidingKeys) decides = decides || !specifier->propertyForKey(key).isNull();
     if (!decides) return;  // the common row: no lookups at all
 
+    if (std::find(toggling_.begin(), toggling_.end(), specifier.get()) != toggling_.end()) return;
+    toggling_.push_back(specifier.get());
     PSSpecifierArray group;
     if (auto path = indexPathForSpecifier(specifier)) group = specifiersInGroup(path->section());
     for (const auto& [row, enabled] :
          OvPSpecifierQueries::toggleChanges(specifier, valueStateOf(specifier), group, specifiers())) {
         setSpecifier(row, enabled);
     }
+    toggling_.pop_back();
 }
 
 PSSpecifierArray OvPListController::specifiersForKey(const std::optional<std::string>& key) {

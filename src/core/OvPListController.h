@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/prefs/PSListController.h"
@@ -121,6 +122,9 @@ private:
     bool refreshQueued_ = false;
     OvPSettingsStore store_;
     bool observing_ = false;
+    // Rows whose toggles are being applied: a cell refresh during the rules reads rows again,
+    // and rows that name each other must not recurse without end.
+    std::vector<const PSSpecifier*> toggling_;
 };
 
 }  // namespace ovp

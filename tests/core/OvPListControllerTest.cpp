@@ -14,9 +14,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PreferenceStore.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/image/ImageCodec.h"
 #include "platform/prefs/PSKeys.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIHost.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UINavigationItem.h"
 #include "src/appearance/PSViewControllerTint.h"
 #include "src/core/OvPListController.h"
@@ -36,6 +38,21 @@ public:
     int callbacks = 0;
 };
 OVP_DEFINE_CLASS(CoreTestPage) { builder.method("settingsChanged", OVP_IMPL(settingsChanged)); }
+
+// A page whose cell enabling reads the row again, as decorated cells do when they are refreshed.
+class RereadingPage : public CoreTestPage {
+    OVP_CLASS(RereadingPage, CoreTestPage)
+public:
+    void setCellForRowAtIndexPath(const std::shared_ptr<NSIndexPath>& indexPath, bool enabled) {
+        ++cellUpdates;
+        if (auto row = specifierAtIndexPath(indexPath)) readPreferenceValue(row);
+        (void)enabled;
+    }
+    int cellUpdates = 0;
+};
+OVP_DEFINE_CLASS(RereadingPage) {
+    builder.method("setCellForRowAtIndexPath:enabled:", OVP_IMPL(setCellForRowAtIndexPath));
+}
 
 namespace {
 
@@ -297,6 +314,56 @@ TEST_F(OvPListControllerTest, AppearingSetsTheButtonAndTintAndLeavingHandsTheCac
     child->setPreferenceValue(Value("from child"), name);
     child->viewWillDisappear(false);
     EXPECT_EQ(OvPListControllerSettings::objectForKey(*parent, "name"), Value("from child"));
+}
+
+TEST_F(OvPListControllerTest, ResetBundleValuesTitleIconAndRelease) {
+    auto page = makePage();
+    auto speed = rowNamed(*page, "Speed");
+    page->setPreferenceValue(Value(2), speed);
+    page->resetSpecifier(speed);
+    EXPECT_EQ(fileOf(kDomain).get("speed"), Value(5));  // the defaults list's value
+
+    page->setBundleValueInSpecifiers();
+    for (const auto& row : page->specifiers()) EXPECT_EQ(row->propertyForKey("bundle"), Value(files.path().string()));
+
+    test::writeBytes(files.path() / "logo.png", *ImageCodec::encodePng(RgbaImage{8, 8, Bytes(256, 90)}));
+    const struct {
+        const char* icon;
+        bool shown;
+    } icons[] = {{"logo", true}, {"missing", false}};
+    for (const auto& c : icons) {
+        SCOPED_TRACE(c.icon);
+        auto own = std::make_shared<PSSpecifier>();
+        own->setProperty(Value(c.icon), "icon");
+        auto titled = makePage(own);
+        titled->viewWillAppear(false);
+        EXPECT_EQ(std::dynamic_pointer_cast<UIImageView>(titled->navigationItem()->titleView()) != nullptr, c.shown);
+    }
+
+    // A released page no longer observes the reload notification.
+    std::weak_ptr<CoreTestPage> gone = page;
+    speed.reset();
+    page.reset();
+    RunLoop::main().advance(1);  // the pending post held the page until now
+    EXPECT_TRUE(gone.expired());
+    NotificationCenter::defaultCenter().postNotificationName("kOvPReloadSettings");
+}
+
+TEST_F(OvPListControllerTest, RowsThatToggleEachOtherDoNotRecurseWithoutEnd) {
+    files.addPage("Root", {
+        item({{"cell", Value("PSSwitchCell")}, {"label", Value("A")}, {"key", Value("a")}, {"defaults", Value(kDomain)},
+              {"enableSpecifiers", Value(Array{Value("b")})}}),
+        item({{"cell", Value("PSSwitchCell")}, {"label", Value("B")}, {"key", Value("b")}, {"defaults", Value(kDomain)},
+              {"enableSpecifiers", Value(Array{Value("a")})}}),
+    });
+    auto page = std::make_shared<RereadingPage>();
+    page->setBundle(files.bundle());
+    page->init();
+    page->view();
+    page->readPreferenceValue(rowNamed(*page, "A"));
+    EXPECT_GT(page->cellUpdates, 0);
+    EXPECT_LT(page->cellUpdates, 10);
+    EXPECT_EQ(heightOf(rowNamed(*page, "B")), Value(0));  // a is off: b is disabled
 }
 
 }  // namespace

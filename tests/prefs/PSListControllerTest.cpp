@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/foundation/PreferenceStore.h"
+#include "platform/prefs/PSDetailController.h"
 #include "platform/prefs/PSKeys.h"
 #include "platform/prefs/PSListController.h"
 #include "platform/prefs/PSSwitchTableCell.h"
@@ -17,6 +18,22 @@
 #include "tests/prefs/RecordingPage.h"
 
 namespace ovp {
+
+// An edit pane as a detail page shows it: it takes the row's value and gives back its own.
+class TestPane : public UIView {
+    OVP_CLASS(TestPane, UIView)
+public:
+    void setPreferenceValue(const Value& value) { value_ = value; }
+    Value preferenceValue() const { return value_; }
+
+private:
+    Value value_;
+};
+
+OVP_DEFINE_CLASS(TestPane) {
+    builder.method("setPreferenceValue:", OVP_IMPL(setPreferenceValue)).method("preferenceValue", OVP_IMPL(preferenceValue));
+}
+
 namespace {
 
 using test::RecordingPage;
@@ -296,6 +313,24 @@ TEST_F(PSListControllerTest, TapsPushLinksAndSendActions) {
     }
     EXPECT_EQ(page->taps, (std::vector<std::shared_ptr<PSSpecifier>>{button, confirmed}));
     EXPECT_EQ(page->cancels, (std::vector<std::shared_ptr<PSSpecifier>>{confirmed}));
+}
+
+TEST_F(PSListControllerTest, ADetailPageEditsTheRowInItsPane) {
+    auto page = std::make_shared<RecordingPage>();
+    auto edited = row(page, {{"cell", Value("PSLinkCell")}, {"label", Value("Name")}, {"key", Value("name")},
+                             {"default", Value("old")}, {"detail", Value("PSDetailController")}, {"pane", Value("TestPane")}});
+    page->setSpecifiers({edited});
+    Stage stage(page);
+    ASSERT_TRUE(page->table()->hostTapRow(page->indexPathForSpecifier(edited)));
+    auto detail = std::dynamic_pointer_cast<PSDetailController>(stage.navigation->topViewController());
+    ASSERT_TRUE(detail);
+    auto pane = std::dynamic_pointer_cast<TestPane>(detail->pane());
+    ASSERT_TRUE(pane);
+    EXPECT_EQ(pane->preferenceValue(), Value("old"));  // the row's value, as the page read it
+    pane->setPreferenceValue(Value("new"));
+    stage.navigation->popViewControllerAnimated(false);
+    using Write = std::pair<std::string, Value>;
+    EXPECT_EQ(page->writes, (std::vector<Write>{{"name", Value("new")}}));
 }
 
 TEST_F(PSListControllerTest, PlistNamesLeavingTheBundleLoadNothing) {

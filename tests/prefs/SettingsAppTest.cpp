@@ -20,6 +20,34 @@
 #include "tests/prefs/PrefsTestEnvironment.h"
 
 namespace ovp {
+
+// A bundle's own page class, present as if the bundle's code were linked in: it loads Root
+// itself, as bundle controllers do, and records its appearance operations.
+class AppearanceTestPage : public PSListController {
+    OVP_CLASS(AppearanceTestPage, PSListController)
+public:
+    PSSpecifierArray specifiers() override {
+        if (loadedSpecifiers().empty()) setSpecifiers(loadSpecifiersFromPlistName("Root", shared_from_this()));
+        return loadedSpecifiers();
+    }
+    void viewWillAppear(bool animated) override { record("willAppear"), PSListController::viewWillAppear(animated); }
+    void viewDidAppear(bool animated) override { record("didAppear"), PSListController::viewDidAppear(animated); }
+    void viewWillDisappear(bool animated) override {
+        record("willDisappear"), PSListController::viewWillDisappear(animated);
+    }
+    void viewDidDisappear(bool animated) override { record("didDisappear"), PSListController::viewDidDisappear(animated); }
+
+    static std::vector<std::string>& log() {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+
+private:
+    void record(const char* what) { log().push_back((specifier() ? specifier()->name() : "?") + " " + what); }
+};
+
+OVP_DEFINE_CLASS(AppearanceTestPage) {}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,14 +62,14 @@ struct Fixture {
 const Fixture kFixtures[] = {
     {"01-resolutionsetter",
      {"root page: the entry's detail class \"ResolutionSetterRootListController\" and NSPrincipalClass "
-      "\"ResolutionSetterRootListController\" are not available; using PSListController",
+      "\"ResolutionSetterRootListController\" are not available; using {base}",
       "action \"setresolution\" is not answered"},
      ""},
     {"02-rescale",
      {"detail class \"RescaleRootListController\" and NSPrincipalClass",
-      "getter \"getXValue\" is not answered by PSListController; its rows read through readPreferenceValue:",
+      "getter \"getXValue\" is not answered by {base}; its rows read through readPreferenceValue:",
       "setter \"setYValue:\" is not answered", "action \"confirmRescale\" is not answered",
-      "detail class \"RescaleCustomListController\" is not available; its page is PSListController showing "
+      "detail class \"RescaleCustomListController\" is not available; its page is {base} showing "
       "CustomList.plist",
       "strings table en.lproj/Root.strings cannot be read"},
      ""},
@@ -49,8 +77,8 @@ const Fixture kFixtures[] = {
     {"04-betteralarm",
      {"detail class \"BetterAlarmRootListController\" and NSPrincipalClass",
       "cell class \"BetterAlarmToggle\" is not available; its PSSwitchCell rows use PSSwitchTableCell",
-      "detail class \"BetterAlarmAlarmsController\" is not available; its page is PSListController showing Alarms.plist",
-      "detail class \"BetterAlarmTimerController\" is not available; its page is PSListController showing Timer.plist",
+      "detail class \"BetterAlarmAlarmsController\" is not available; its page is {base} showing Alarms.plist",
+      "detail class \"BetterAlarmTimerController\" is not available; its page is {base} showing Timer.plist",
       "rows without a `cell` key show as PSTitleValueCell",
       "setter \"setSmartSnooze:specifier:\" is not answered",
       "detail class \"BetterAlarmListItemsController\" is not available; its page is PSListItemsController",
@@ -71,7 +99,7 @@ const Fixture kFixtures[] = {
       "cell class \"CRPSTableViewCell\" is not available; its PSTitleValueCell rows use PSTableCell"},
      "PHEnabled"},
     {"08-wificarrier/preferences",
-     {"root page: the entry's detail class \"WiFiCarrierController\" is not available; using PSListController",
+     {"root page: the entry's detail class \"WiFiCarrierController\" is not available; using {base}",
       "footer view class \"WiFiCarrierLogo\" is not available"},
      "enabled"},
     {"09-axolotl", {"cell class \"MTTintedSwitchCell\" is not available", "cell class \"MTContactCell\""},
@@ -154,7 +182,11 @@ TEST_F(SettingsAppTest, EveryPageOfEveryFixtureOpens) {
         const auto& reported = app->fallbacks();
         std::set<std::string> unique(reported.begin(), reported.end());
         EXPECT_EQ(unique.size(), reported.size());
-        for (const char* expected : fixture.fallbacks) {
+        for (std::string expected : fixture.fallbacks) {
+            // The base page is the library's when it is linked in, else the framework's.
+            for (size_t at; (at = expected.find("{base}")) != std::string::npos;) {
+                expected.replace(at, 6, SettingsApp::basePageClass()->name());
+            }
             bool found = std::any_of(reported.begin(), reported.end(), [&](const std::string& message) {
                 return message.find(expected) != std::string::npos;
             });
@@ -186,6 +218,7 @@ TEST_F(SettingsAppTest, FlippingASwitchReachesThePreferenceFile) {
         bool before = row->propertyForKey(PSDefaultValueKey).boolValue();
         EXPECT_EQ(toggle->isOn(), before);  // nothing stored: the row's default
         ASSERT_TRUE(toggle->hostFlip());
+        RunLoop::main().advance(1.0);  // a page may post its notification after a pause
 
         std::string domain = row->propertyForKey(PSDefaultsKey).stringValue();
         auto stored = PreferenceStore::read(domain);
@@ -235,6 +268,84 @@ TEST_F(SettingsAppTest, LabelsAreLocalisedThroughThePlistsTable) {
         auto row = root->specifiers()[static_cast<size_t>(position - items.begin())];
         EXPECT_EQ(row->name(), c.expected);
     }
+}
+
+class SettingsAppClassesTest : public test::PrefsTest {
+protected:
+    // A bundle with this entry `detail` and NSPrincipalClass (empty: none), a Root page with
+    // a link to a child page of the bundle's own class.
+    std::string makeBundle(const std::string& detail, const std::string& principal) {
+        fs::path bundle = root_ / "Tweak";
+        std::string entry = "{ entry = { cell = PSLinkCell; label = Tweak; bundle = Tweak;";
+        if (!detail.empty()) entry += " detail = " + detail + ";";
+        test::writeText(bundle / "entry.plist", entry + " }; }");
+        std::string info = "{ CFBundleIdentifier = com.test.tweakprefs; CFBundleExecutable = Tweak;";
+        if (!principal.empty()) info += " NSPrincipalClass = " + principal + ";";
+        test::writeText(bundle / "Resources/Info.plist", info + " }");
+        test::writeText(bundle / "Resources/Root.plist",
+                        "{ title = Main; items = ( { cell = PSGroupCell; },"
+                        " { cell = PSLinkCell; label = Child; detail = AppearanceTestPage; } ); }");
+        return bundle.string();
+    }
+};
+
+TEST_F(SettingsAppClassesTest, TheRootPageClassFallsBackInOrder) {
+    struct Case {
+        const char* detail;
+        const char* principal;
+        std::string expectedClass;
+        const char* report;  // nullptr: no fallback for the root page
+    };
+    const std::string base = SettingsApp::basePageClass()->name();
+    const Case cases[] = {
+        {"AppearanceTestPage", "Missing", "AppearanceTestPage", nullptr},
+        {"Missing", "AppearanceTestPage", "AppearanceTestPage",
+         "root page: the entry's detail class \"Missing\" is not available; using AppearanceTestPage"},
+        {"Missing", "AlsoMissing", base,
+         "the entry's detail class \"Missing\" and NSPrincipalClass \"AlsoMissing\" are not available; using "},
+        {"PSSpecifier", "", base, "the entry's detail class \"PSSpecifier\" is not available"},  // not a page
+        {"", "", base, "root page: the entry names no page class; using "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.detail) + " / " + c.principal);
+        auto app = SettingsApp::open(makeBundle(c.detail, c.principal));
+        ASSERT_TRUE(app) << app.error().description;
+        auto root = (*app)->rootPage();
+        EXPECT_EQ(root->className(), c.expectedClass);
+        // The entry's row is the root page's own specifier; the page shows Root's rows.
+        EXPECT_EQ(root->specifier()->name(), "Tweak");
+        EXPECT_EQ(root->specifiers().size(), 2u);
+        EXPECT_EQ(root->title(), "Main");
+        bool reported = false;
+        for (const auto& message : (*app)->fallbacks()) {
+            if (message.starts_with("root page:")) {
+                reported = true;
+                EXPECT_TRUE(c.report && message.find(c.report) != std::string::npos) << message;
+            }
+        }
+        EXPECT_EQ(reported, c.report != nullptr);
+    }
+}
+
+TEST_F(SettingsAppClassesTest, PagesAppearInThePlatformsOrder) {
+    AppearanceTestPage::log().clear();
+    auto opened = SettingsApp::open(makeBundle("AppearanceTestPage", ""));
+    ASSERT_TRUE(opened);
+    auto app = *opened;
+    auto& log = AppearanceTestPage::log();
+    EXPECT_EQ(log, (std::vector<std::string>{"Tweak willAppear", "Tweak didAppear"}));
+    log.clear();
+    auto child = app->rootPage()->specifiers()[1];
+    ASSERT_TRUE(app->tapRow(child));
+    EXPECT_EQ(app->topPage()->className(), "AppearanceTestPage");
+    EXPECT_EQ(log, (std::vector<std::string>{"Tweak willDisappear", "Child willAppear", "Tweak didDisappear",
+                                             "Child didAppear"}));
+    log.clear();
+    ASSERT_TRUE(app->goBack());
+    EXPECT_EQ(log, (std::vector<std::string>{"Child willDisappear", "Tweak willAppear", "Child didDisappear",
+                                             "Tweak didAppear"}));
+    EXPECT_FALSE(app->goBack());  // only the root is left
+    log.clear();
 }
 
 }  // namespace

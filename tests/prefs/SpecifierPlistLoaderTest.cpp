@@ -8,6 +8,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "platform/prefs/PSKeys.h"
+#include "platform/prefs/PSListItemsController.h"
 #include "platform/prefs/SpecifierPlistLoader.h"
 #include "platform/runtime/Runtime.h"
 #include "tests/support/TestSupport.h"
@@ -149,7 +150,7 @@ TEST_F(SpecifierPlistLoaderTest, RowsWithoutOwnSelectorsUseTheFrameworkStore) {
     EXPECT_EQ(rows[0]->setter(), "setPreferenceValue:specifier:");
     EXPECT_EQ(rows[0]->name(), "");
     EXPECT_EQ(rows[1]->detailControllerClass(), nullptr);  // named, but no such class
-    EXPECT_EQ(rows[2]->detailControllerClass(), Class::named("PSListItemsController"));
+    EXPECT_EQ(rows[2]->detailControllerClass(), Class::of<PSListItemsController>());
     EXPECT_EQ(rows[3]->cellType(), PSGroupCell);
 }
 

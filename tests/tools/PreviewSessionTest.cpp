@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,8 +14,17 @@
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/UIAlertAction.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIHost.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIPreviewHost.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIViewControllerPreviewingDelegate.h"
+#include "platform/ui/UIViewControllerPreviews.h"
+#include "platform/ui/UITextField.h"
+#include "platform/prefs/PSListController.h"
 #include "tests/support/TestSupport.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 #include "tools/ovp/preview/PreviewServer.h"
@@ -77,6 +87,7 @@ protected:
     }
     void TearDown() override {
         session_.reset();
+        UIPreviewHost::reset();
         UIHost::reset();
         RunLoop::main().reset(nullptr);
         Bundle::setPreferredLanguages({});
@@ -137,6 +148,8 @@ TEST_F(PreviewSessionTest, AFlipReachesThePreferenceFileAndTheNotificationFollow
     screen = session_->screen();
     ASSERT_EQ(screen["notifications"].size(), 1u);
     EXPECT_EQ(screen["notifications"][0]["name"], "com.test.preview/changed");
+    EXPECT_TRUE(std::regex_match(screen["notifications"][0]["time"].get<std::string>(),
+                                 std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d)")));
 }
 
 TEST_F(PreviewSessionTest, AConfirmationIsAModalDialogWhoseActionsArePressedByIndex) {
@@ -204,6 +217,61 @@ TEST_F(PreviewSessionTest, ASliderMoveIsStoredAsTheRowsValue) {
     ASSERT_EQ(screen["ok"], true) << screen.dump();
     EXPECT_DOUBLE_EQ(rowTitled(screen, "Level")["value"].get<double>(), 4.5);
     EXPECT_DOUBLE_EQ(screen["preferences"][0]["content"]["level"].get<double>(), 4.5);
+}
+
+TEST_F(PreviewSessionTest, TextTypedIntoAnAlertsFieldIsThereForItsAction) {
+    auto alert = UIAlertController::alertControllerWithTitle("Name", std::nullopt, UIAlertControllerStyle::Alert);
+    alert->addTextFieldWithConfigurationHandler([](UITextField& field) { field.setPlaceholder("name"); });
+    auto typed = std::make_shared<std::string>();
+    // The handler holds the alert weakly, as an alert's own action must.
+    auto save = [weak = std::weak_ptr(alert), typed](const std::shared_ptr<UIAlertAction>&) {
+        if (auto shown = weak.lock()) *typed = shown->textFields().at(0)->text();
+    };
+    alert->addAction(UIAlertAction::actionWithTitle("Save", UIAlertActionStyle::Default, save));
+    session_->navigationController()->topViewController()->presentViewController(alert, false, nullptr);
+
+    json screen = act({{"type", "alertText"}, {"index", 0}, {"text", "Ada"}});
+    ASSERT_EQ(screen["ok"], true) << screen.dump();
+    EXPECT_EQ(screen["alert"]["textFields"][0]["text"], "Ada");
+    EXPECT_EQ(screen["alert"]["textFields"][0]["placeholder"], "name");
+    EXPECT_EQ(act({{"type", "alertText"}, {"index", 1}, {"text", "x"}})["ok"], false);
+    screen = act({{"type", "alert"}, {"index", 0}});
+    EXPECT_TRUE(screen["alert"].is_null());
+    EXPECT_EQ(*typed, "Ada");
+}
+
+// Answers every firm press with one preview page.
+class PeekingDelegate : public Object, public UIViewControllerPreviewingDelegate {
+public:
+    std::shared_ptr<UIViewController> viewControllerForLocation(UIViewControllerPreviewing&, CGPoint) override {
+        auto preview = std::make_shared<UIViewController>();
+        preview->init();
+        preview->setTitle("Peeked");
+        return preview;
+    }
+};
+
+TEST_F(PreviewSessionTest, AFirmPressShowsThePeekWhichTakesTheNextTouch) {
+    const json power = rowTitled(session_->screen(), "Power");
+    const json press{{"type", "firmPress"}, {"section", power["section"]}, {"row", power["row"]}};
+    // Without a preview registration nothing peeks.
+    EXPECT_TRUE(act(press)["peek"].is_null());
+
+    auto page = std::dynamic_pointer_cast<PSListController>(session_->navigationController()->topViewController());
+    ASSERT_TRUE(page);
+    auto delegate = std::make_shared<PeekingDelegate>();
+    ASSERT_TRUE(UIViewControllerPreviews::registerForPreviewingWithDelegate(*page, delegate, page->table()));
+    json screen = act(press);
+    ASSERT_EQ(screen["ok"], true) << screen.dump();
+    ASSERT_TRUE(screen["peek"].is_object()) << screen.dump();
+    EXPECT_EQ(screen["peek"]["title"], "Peeked");
+
+    EXPECT_EQ(act({{"type", "switch"}, {"section", power["section"]}, {"row", power["row"]}})["ok"], false);
+    screen = act({{"type", "peekRelease"}});
+    EXPECT_EQ(screen["ok"], true) << screen.dump();
+    EXPECT_TRUE(screen["peek"].is_null());
+    EXPECT_EQ(rowTitled(screen, "Power")["on"], true) << "the touch during the peek changed nothing";
+    EXPECT_EQ(act({{"type", "peekRelease"}})["ok"], false);
 }
 
 TEST(PreviewSessionErrors, AFolderThatIsNoBundleShowsTheErrorAndAnEmptyScreen) {

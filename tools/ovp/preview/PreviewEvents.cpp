@@ -13,6 +13,8 @@
 #include "platform/ui/UIGestureHost.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIPreviewAction.h"
+#include "platform/ui/UIPreviewHost.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UISwitch.h"
@@ -37,6 +39,21 @@ std::string rowName(int64_t section, int64_t row) {
     return "row " + std::to_string(row) + " of group " + std::to_string(section);
 }
 
+constexpr const char* kRefused = "refused";
+
+// Taps into the field, removes what is there and types the new text, as a person at the device
+// would; a row's field is then left (ending the edit stores it), an alert's stays for its action.
+std::string replaceText(UITextField& field, const std::string& typed, bool endEditing) {
+    if (typed.size() > PreviewEvents::kMaximumTextBytes) return "the text is too long";
+    if (!field.hostTap()) return kRefused;
+    for (size_t guard = 0; !field.text().empty() && guard < PreviewEvents::kMaximumTextBytes; ++guard) {
+        if (!field.hostDeleteBackward()) break;
+    }
+    if (!typed.empty()) field.hostTypeText(typed);
+    if (endEditing) field.hostEndEditing();
+    return "";
+}
+
 }  // namespace
 
 std::string PreviewEvents::apply(UINavigationController& navigation, const json& event) {
@@ -45,7 +62,31 @@ std::string PreviewEvents::apply(UINavigationController& navigation, const json&
     if (typeField == event.end() || !typeField->is_string()) return "the event has no \"type\"";
     const std::string type = typeField->get<std::string>();
 
+    // A peek (the preview a firm press shows) takes the next touch: harder, lift, or an action.
+    if (UIPreviewHost::currentPreview()) {
+        if (type == "peekPop") return UIPreviewHost::pressHarder() ? "" : "the peek could not open";
+        if (type == "peekRelease") return UIPreviewHost::release() ? "" : "no peek is shown";
+        if (type == "peekAction") {
+            auto index = integerField(event, "index");
+            const auto actions = UIPreviewHost::previewActions();
+            if (!index || *index < 0 || static_cast<size_t>(*index) >= actions.size()) return "no such preview action";
+            return UIPreviewHost::choosePreviewAction(actions[static_cast<size_t>(*index)]) ? ""
+                                                                                          : "the preview action was refused";
+        }
+        return "a preview is shown: press harder, lift or choose one of its actions first";
+    }
+    if (type == "peekPop" || type == "peekRelease" || type == "peekAction") return "no preview is shown";
+
     auto alert = PreviewScreen::presentedAlert(navigation);
+    if (type == "alertText") {
+        if (!alert) return "no alert is shown";
+        auto index = integerField(event, "index");
+        const auto fields = alert->textFields();
+        if (!index || *index < 0 || static_cast<size_t>(*index) >= fields.size()) return "no such alert text field";
+        auto text = event.find("text");
+        if (text == event.end() || !text->is_string()) return "a text event needs a string \"text\"";
+        return replaceText(*fields[static_cast<size_t>(*index)], text->get<std::string>(), false);
+    }
     if (type == "alert") {
         if (!alert) return "no alert is shown";
         auto index = integerField(event, "index");
@@ -115,25 +156,17 @@ std::string PreviewEvents::apply(UINavigationController& navigation, const json&
         if (!field) return "the " + rowName(*section, *row) + " has no text field";
         auto text = event.find("text");
         if (text == event.end() || !text->is_string()) return "a text event needs a string \"text\"";
-        const std::string typed = text->get<std::string>();
-        if (typed.size() > kMaximumTextBytes) return "the text is too long";
-        // Tap into the field, remove what is there, type the new text and leave the field, as
-        // a person at the device would.
-        if (!field->hostTap()) return refused;
-        for (size_t guard = 0; !field->text().empty() && guard < kMaximumTextBytes; ++guard) {
-            if (!field->hostDeleteBackward()) break;
-        }
-        if (!typed.empty()) field->hostTypeText(typed);
-        field->hostEndEditing();
-        return "";
+        const std::string answer = replaceText(*field, text->get<std::string>(), true);
+        return answer == kRefused ? refused : answer;
     }
     if (type == "longPress" || type == "firmPress") {
         const CGRect bounds = cell->bounds();
         const CGPoint centre{bounds.midX(), bounds.midY()};
-        const bool done = type == "longPress"
-                              ? UIGestureHost::performLongPress(cell, centre, kLongPressSeconds)
-                              : UIGestureHost::performPress(cell, centre, {0.5, 2.0, 4.0, 6.0}, 6.67);
-        return done ? "" : refused;
+        if (type == "longPress") return UIGestureHost::performLongPress(cell, centre, kLongPressSeconds) ? "" : refused;
+        // A firm press peeks when the row has a preview registration; otherwise its force
+        // reaches the row's gesture recognisers, as on a pressure-sensitive screen.
+        if (UIPreviewHost::firmPress(cell, centre)) return "";
+        return UIGestureHost::performPress(cell, centre, {0.5, 2.0, 4.0, 6.0}, 6.67) ? "" : refused;
     }
     return "unknown event type \"" + type + "\"";
 }

@@ -72,12 +72,26 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
   .dialog .texts { padding: 19px 16px; }
   .sheet .dialog .texts { background: rgba(242,242,242,.97); border-radius: 14px 14px 0 0; }
   .dialog .atitle { font-weight: 600; }
+  .dialog .fields input { display: block; width: 100%; margin-top: 10px; font: 13px inherit; padding: 5px 6px;
+                          border: 0.5px solid var(--sep); border-radius: 5px; }
   .dialog .amessage { font-size: 13px; margin-top: 4px; white-space: pre-wrap; }
   .dialog .actions button { display: block; width: 100%; border: 0; border-top: 0.5px solid var(--sep);
          background: rgba(242,242,242,.97); color: var(--tint); font: inherit; padding: 11px; cursor: pointer; }
   .dialog .actions button.cancel { font-weight: 600; }
   .dialog .actions button.destructive { color: #ff3b30; }
   .sheet .dialog .actions button.cancel { margin-top: 8px; border-radius: 14px; border: 0; }
+  #peek { position: absolute; inset: 0; background: rgba(0,0,0,.25); backdrop-filter: blur(6px); display: none;
+          flex-direction: column; align-items: center; justify-content: center; gap: 12px; }
+  #peek.shown { display: flex; }
+  #peek .card { width: 320px; background: var(--cell); border-radius: 14px; padding: 20px; text-align: center;
+                box-shadow: 0 8px 30px rgba(0,0,0,.3); }
+  #peek .ptitle { font-weight: 600; }
+  #peek .pclass { color: var(--second); font-size: 13px; margin: 4px 0 12px; }
+  #peek .pbuttons button, #peek .pactions button { border: 0; background: none; color: var(--tint); font: inherit;
+                padding: 6px 12px; cursor: pointer; }
+  #peek .pactions { width: 320px; background: var(--cell); border-radius: 14px; overflow: hidden; }
+  #peek .pactions:empty { display: none; }
+  #peek .pactions button { display: block; width: 100%; padding: 12px; border-top: 0.5px solid var(--sep); }
   #panel { flex: 1 1 auto; min-width: 320px; max-width: 640px; font-size: 14px; }
   #panel section { background: #fff; border-radius: 10px; padding: 12px 16px; margin-bottom: 16px; }
   #panel h2 { font-size: 13px; text-transform: uppercase; color: #6d6d72; margin: 0 0 8px; }
@@ -95,8 +109,11 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
   <div id="navbar"><div class="side left" id="navleft"></div><div class="title" id="navtitle"></div>
     <div class="side right" id="navright"></div></div>
   <div id="content"></div>
-  <div id="modal"><div class="dialog"><div class="texts"><div class="atitle"></div><div class="amessage"></div></div>
-    <div class="actions"></div></div></div>
+  <div id="peek"><div class="card"><div class="ptitle"></div><div class="pclass"></div>
+    <div class="pbuttons"><button id="peekpop">Open</button><button id="peekrelease">Close</button></div></div>
+    <div class="pactions"></div></div>
+  <div id="modal"><div class="dialog"><div class="texts"><div class="atitle"></div><div class="amessage"></div>
+    <div class="fields"></div></div><div class="actions"></div></div></div>
 </div>
 <div id="panel">
   <section id="messages"><h2>Messages</h2><div class="list"></div></section>
@@ -108,6 +125,9 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
 "use strict";
 let lastText = "";
 let busy = false;
+// Requests are numbered so that a slow answer never draws over a newer one.
+let requested = 0;
+let drawn = 0;
 
 function el(tag, className, text) {
   const node = document.createElement(tag);
@@ -118,12 +138,13 @@ function el(tag, className, text) {
 
 async function send(event) {
   busy = true;
+  const number = ++requested;
   try {
     const response = await fetch("/api/event", { method: "POST", headers: { "Content-Type": "application/json" },
                                                  body: JSON.stringify(event) });
     const screen = await response.json();
     if (!screen.ok && screen.error) console.warn("preview:", screen.error);
-    show(screen, true);
+    show(screen, true, number);
   } catch (failure) {
     console.warn("preview: the server did not answer", failure);
   } finally {
@@ -194,7 +215,8 @@ function drawRow(row) {
   if (row.accessory === "disclosure") node.appendChild(el("span", "chevron"));
   if (row.accessory === "checkmark") node.appendChild(el("span", "check"));
   if (row.kind === "plain" || row.kind === "missing") {
-    if (row.enabled && (row.accessory !== "none" || row.cellType === "PSButtonCell")) node.classList.add("tappable");
+    const inert = ["PSStaticTextCell", "PSTitleValueCell", "PSGroupCell"].includes(row.cellType);
+    if (row.enabled && !inert) node.classList.add("tappable");
     node.addEventListener("click", (e) => send(rowEvent(e.altKey ? "firmPress" : "tap", row)));
   }
   node.addEventListener("contextmenu", (e) => { e.preventDefault(); send(rowEvent("longPress", row)); });
@@ -241,11 +263,34 @@ function drawScreen(screen) {
     content.appendChild(node);
   });
   content.scrollTop = scroll;
+  const peek = document.getElementById("peek");
+  peek.className = screen.peek ? "shown" : "";
+  if (screen.peek) {
+    peek.querySelector(".ptitle").textContent = screen.peek.title || "";
+    peek.querySelector(".pclass").textContent = screen.peek.pageClass;
+    const actions = peek.querySelector(".pactions");
+    actions.replaceChildren();
+    screen.peek.actions.forEach((action) => {
+      const button = el("button", "", action.title);
+      button.addEventListener("click", () => send({ type: "peekAction", index: action.index }));
+      actions.appendChild(button);
+    });
+  }
   const modal = document.getElementById("modal");
   modal.className = screen.alert ? "shown " + screen.alert.style : "";
   if (screen.alert) {
     modal.querySelector(".atitle").textContent = screen.alert.title || "";
     modal.querySelector(".amessage").textContent = screen.alert.message || "";
+    const fields = modal.querySelector(".fields");
+    fields.replaceChildren();
+    screen.alert.textFields.forEach((field, index) => {
+      const input = el("input");
+      input.type = "text";
+      input.value = field.text;
+      if (field.placeholder) input.placeholder = field.placeholder;
+      input.addEventListener("change", () => send({ type: "alertText", index: index, text: input.value }));
+      fields.appendChild(input);
+    });
     const actions = modal.querySelector(".actions");
     actions.replaceChildren();
     screen.alert.actions.forEach((action) => {
@@ -266,7 +311,7 @@ function drawPanel(screen) {
   const list = document.querySelector("#notifications ol");
   list.replaceChildren();
   screen.notifications.forEach((n) => {
-    const item = el("li", "notification", n.name + "  (" + n.seconds.toFixed(2) + " s)");
+    const item = el("li", "notification", n.time + "  " + n.name + "  (+" + n.seconds.toFixed(2) + " s)");
     item.dataset.name = n.name;
     list.appendChild(item);
   });
@@ -282,14 +327,16 @@ function drawPanel(screen) {
   });
 }
 
-function show(screen, fromEvent) {
+function show(screen, fromEvent, number) {
+  if (number < drawn) return;
+  drawn = number;
   const copy = Object.assign({}, screen);
   delete copy.ok; delete copy.error;
   const text = JSON.stringify(copy);
   if (!fromEvent && text === lastText) return;
   lastText = text;
   const typing = document.activeElement && document.activeElement.tagName === "INPUT" &&
-                 document.activeElement.type === "text" && document.getElementById("content").contains(document.activeElement);
+                 document.activeElement.type === "text" && document.getElementById("phone").contains(document.activeElement);
   if (!typing) drawScreen(screen);
   drawPanel(screen);
   document.body.dataset.ready = "true";
@@ -298,14 +345,17 @@ function show(screen, fromEvent) {
 async function poll() {
   if (!busy) {
     try {
+      const number = ++requested;
       const response = await fetch("/api/screen", { cache: "no-store" });
-      if (response.ok) show(await response.json(), false);
+      if (response.ok) show(await response.json(), false, number);
     } catch (failure) {
       // The server may be restarting; try again on the next tick.
     }
   }
   setTimeout(poll, 250);
 }
+document.getElementById("peekpop").addEventListener("click", () => send({ type: "peekPop" }));
+document.getElementById("peekrelease").addEventListener("click", () => send({ type: "peekRelease" }));
 poll();
 </script>
 </body>

@@ -22,6 +22,8 @@
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIPreviewAction.h"
+#include "platform/ui/UIPreviewHost.h"
 #include "platform/ui/UISegmentedControl.h"
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UISwitch.h"
@@ -212,6 +214,22 @@ json alertJson(const UIAlertController& alert) {
     return dialog;
 }
 
+json peekJson() {
+    auto preview = UIPreviewHost::currentPreview();
+    if (!preview) return nullptr;
+    json peek;
+    auto item = preview->navigationItem();
+    peek["title"] = optionalText(item && item->title() ? item->title() : preview->title());
+    peek["pageClass"] = preview->className();
+    json actions = json::array();
+    const auto list = UIPreviewHost::previewActions();
+    for (size_t index = 0; index < list.size(); ++index) {
+        actions.push_back({{"index", index}, {"title", list[index]->title()}});
+    }
+    peek["actions"] = std::move(actions);
+    return peek;
+}
+
 json preferencesJson(PreviewSession& session) {
     json files = json::array();
     for (const std::string& domain : session.preferenceDomains()) {
@@ -335,6 +353,7 @@ json PreviewScreen::build(PreviewSession& session) {
     screen["navigation"] = nullptr;
     screen["groups"] = json::array();
     screen["alert"] = nullptr;
+    screen["peek"] = nullptr;
     if (navigation) {
         auto top = navigation->topViewController();
         screen["navigation"] = navigationJson(*navigation, top);
@@ -346,10 +365,11 @@ json PreviewScreen::build(PreviewSession& session) {
             screen["pageClass"] = top->className();
         }
         if (auto alert = presentedAlert(*navigation)) screen["alert"] = alertJson(*alert);
+        screen["peek"] = peekJson();
     }
     json notifications = json::array();
     for (const auto& posted : session.notifications()) {
-        notifications.push_back({{"name", posted.name}, {"seconds", posted.seconds}});
+        notifications.push_back({{"name", posted.name}, {"seconds", posted.seconds}, {"time", posted.time}});
     }
     screen["notifications"] = std::move(notifications);
     screen["preferences"] = preferencesJson(session);

@@ -2,6 +2,9 @@
 #include "tools/ovp/preview/PreviewSession.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 
 #include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -22,6 +25,19 @@ constexpr size_t kMaximumNotifications = 500;
 
 bool isPlainDomain(const std::string& domain) {
     return !domain.empty() && domain.find('/') == std::string::npos && domain.find("..") == std::string::npos;
+}
+
+std::string wallClockTime() {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t whole = system_clock::to_time_t(now);
+    const auto milliseconds = duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm parts{};
+    gmtime_r(&whole, &parts);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", parts.tm_hour, parts.tm_min, parts.tm_sec,
+                  static_cast<int>(milliseconds));
+    return text;
 }
 
 }  // namespace
@@ -68,7 +84,7 @@ void PreviewSession::recordNotification(const std::string& name) {
     const double seconds = RunLoop::main().now() - openedAt_;
     std::lock_guard lock(mutex_);
     if (notifications_.size() >= kMaximumNotifications) notifications_.erase(notifications_.begin());
-    notifications_.push_back({name, seconds});
+    notifications_.push_back({name, seconds, wallClockTime()});
 }
 
 std::vector<PreviewSession::PostedNotification> PreviewSession::notifications() const {

@@ -33,7 +33,8 @@ public:
     };
     struct PostedNotification {
         std::string name;
-        double seconds = 0;  // since the session opened
+        double seconds = 0;  // since the session opened, on the run loop's clock
+        std::string time;    // the wall-clock time of the post, "HH:MM:SS.mmm" UTC
     };
 
     explicit PreviewSession(std::string bundlePath);

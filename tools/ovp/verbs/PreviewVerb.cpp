@@ -3,14 +3,16 @@
 // The address goes to standard output as one line (with the port really bound, for --port 0).
 //
 // Threads: this thread becomes the main thread and runs the main run loop on the real clock;
-// the server's threads hand every request to it; a signal thread ends the loop on SIGINT or
+// the server's threads hand every request to it; a waiter thread ends the loop on SIGINT or
 // SIGTERM so the server stops cleanly.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <pthread.h>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/FileSystem.h"
@@ -22,6 +24,13 @@
 
 namespace ovp::cli {
 namespace {
+
+int stopPipe[2] = {-1, -1};
+
+extern "C" void onStopSignal(int) {
+    const char byte = 's';
+    [[maybe_unused]] const ssize_t written = write(stopPipe[1], &byte, 1);
+}
 
 struct PreviewOptions {
     std::string bundle;
@@ -40,12 +49,14 @@ void run(const PreviewOptions& options) {
         DeviceRoot::setRoot(options.root);
     }
 
-    // Signals go to the signal thread only; it must be set up before any other thread starts.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // SIGINT and SIGTERM write a byte to a pipe (all a signal handler may safely do); the waiter
+    // thread reads it and stops the main run loop, so the server shuts down in order.
+    if (pipe(stopPipe) != 0) throw CommandError("preview: cannot make a pipe for signals");
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     RunLoop::main().reset(std::make_shared<RealClock>());
@@ -55,13 +66,13 @@ void run(const PreviewOptions& options) {
     auto port = server.start(options.port);
     if (!port) throw CommandError("preview: " + port.error().description);
 
-    std::thread waiter([signals] {
-        int received = 0;
-        sigwait(&signals, &received);
+    std::thread waiter([] {
+        char byte = 0;
+        while (read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+        }
         RunLoop::main().stop();
     });
-    // A bundle that does not load is shown in the page (the author may fix it and reload); it
-    // is said here too.
+    // A bundle that does not load is shown in the page; it is said here too.
     for (const auto& message : session.messages()) {
         if (message.isError) std::fprintf(stderr, "ovp: preview: %s\n", message.text.c_str());
     }

@@ -1,0 +1,157 @@
+// `ovp page BUNDLE [--plist NAME] [--root DIR] [--json]`: opens a preference bundle in the
+// headless Settings app and prints its first page (or the named plist's page): per row, in
+// display order, its group, cell type, label, key, current value (the page's own read, on
+// the device root), height and enabled state. The fallbacks the app took for the bundle's
+// missing code go to standard error as "note:" lines.
+//
+// --json prints one object, a stable form to snapshot:
+//   {"title": ..., "bundle": identifier or null, "rows": [{"index", "group", "cell",
+//    "cellType", "label", "key", "value", "height", "hidden", "enabled"}, ...],
+//    "fallbacks": [...]}
+// `height` is null for a row of the standard height; `hidden` is true for a row of height 0.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/SettingsApp.h"
+#include "platform/ui/UIHost.h"
+#include "tools/ovp/VerbRegistry.h"
+
+namespace ovp::cli {
+namespace {
+
+// Keys print in the order the contract lists them.
+using json = nlohmann::ordered_json;
+
+struct PageOptions {
+    std::string bundle;
+    std::string plist;
+    std::string root;
+    bool json = false;
+};
+
+// Nesting deeper than this prints as null; a row value is a plist value, never this deep.
+constexpr int kMaximumDepth = 64;
+
+json toJson(const Value& value, int depth = 0) {
+    if (depth > kMaximumDepth) return nullptr;
+    switch (value.type()) {
+        case Value::Type::Boolean: return value.boolean();
+        case Value::Type::Integer:
+            if (value.isUnsignedInteger()) return value.unsignedInteger();
+            return value.integer();
+        case Value::Type::Real:
+            if (!std::isfinite(value.real())) return nullptr;
+            // Whole reals print as integers (88, not 88.0), as a plist's <real>88</real> reads.
+            if (std::trunc(value.real()) == value.real() && std::fabs(value.real()) < 9.0e15) {
+                return static_cast<int64_t>(value.real());
+            }
+            return value.real();
+        case Value::Type::String: return *value.asString();
+        case Value::Type::Data: return Base64::encode(*value.asData());
+        case Value::Type::Date: return value.date().unixTime();
+        case Value::Type::Array: {
+            json array = json::array();
+            for (const Value& element : *value.asArray()) array.push_back(toJson(element, depth + 1));
+            return array;
+        }
+        case Value::Type::Dictionary: {
+            json object = json::object();
+            for (const auto& [key, element] : *value.asDictionary()) object[key] = toJson(element, depth + 1);
+            return object;
+        }
+        default: return nullptr;
+    }
+}
+
+// Kinds whose rows show a value.
+bool showsValue(PSCellType type) { return type != PSGroupCell && type != PSButtonCell && type != PSStaticTextCell; }
+
+json describeRow(PSListController& page, const std::shared_ptr<PSSpecifier>& row, size_t index) {
+    json out = json::object();
+    out["index"] = index;
+    auto group = page.groupOfSpecifier(row);
+    out["group"] = group ? json(*group) : json(nullptr);
+    out["cell"] = PSStringFromCellType(row->cellType());
+    out["cellType"] = static_cast<int>(row->cellType());
+    const Value& label = row->propertyForKey(PSTitleKey);
+    out["label"] = label.isNull() && row->name().empty() ? json(nullptr) : json(row->name());
+    const Value& key = row->propertyForKey(PSKeyNameKey);
+    out["key"] = key.isString() ? json(*key.asString()) : json(nullptr);
+    out["value"] = showsValue(row->cellType()) ? toJson(row->performGetter()) : json(nullptr);
+    const Value& height = row->propertyForKey(PSTableCellHeightKey);
+    bool hasHeight = !height.isNull() && height.doubleValue() >= 0;
+    out["height"] = hasHeight ? toJson(Value(height.doubleValue())) : json(nullptr);
+    out["hidden"] = hasHeight && height.doubleValue() == 0;
+    const Value& enabled = row->propertyForKey(PSEnabledKey);
+    out["enabled"] = enabled.isNull() || enabled.boolValue();
+    return out;
+}
+
+std::string text(const json& value) { return value.is_null() ? "-" : value.dump(); }
+
+void printText(const json& page) {
+    std::string out = "title: " + text(page["title"]) + "\nbundle: " + text(page["bundle"]) + "\n";
+    for (const json& row : page["rows"]) {
+        out += std::to_string(row["index"].get<size_t>()) + "\tgroup " + text(row["group"]) + "\t" +
+               row["cell"].get<std::string>() + "\t" + text(row["label"]) + "\tkey " + text(row["key"]) + "\tvalue " +
+               text(row["value"]) + "\theight " + text(row["height"]);
+        if (row["hidden"].get<bool>()) out += "\thidden";
+        if (!row["enabled"].get<bool>()) out += "\tdisabled";
+        out += "\n";
+    }
+    std::fputs(out.c_str(), stdout);
+}
+
+void run(const PageOptions& options) {
+    if (!options.root.empty()) {
+        if (!FileSystem::isDirectory(options.root)) throw CommandError("page: device root " + options.root + " is not a folder");
+        DeviceRoot::setRoot(options.root);
+    }
+    UIHost::reset();
+    SettingsApp::Options appOptions;
+    if (!options.plist.empty()) appOptions.plistName = options.plist;
+    auto opened = SettingsApp::open(options.bundle, appOptions);
+    if (!opened) throw CommandError("page: " + opened.error().description);
+    auto app = *opened;
+    auto page = app->rootPage();
+
+    json out = json::object();
+    out["title"] = page->title() ? json(*page->title()) : json(nullptr);
+    auto identifier = app->bundle()->bundleIdentifier();
+    out["bundle"] = identifier ? json(*identifier) : json(nullptr);
+    json rows = json::array();
+    const PSSpecifierArray specifiers = page->specifiers();
+    for (size_t index = 0; index < specifiers.size(); ++index) rows.push_back(describeRow(*page, specifiers[index], index));
+    out["rows"] = rows;
+    out["fallbacks"] = app->fallbacks();
+
+    if (options.json) {
+        std::string dumped = out.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+        std::fputs(dumped.c_str(), stdout);
+    } else {
+        printText(out);
+        for (const std::string& message : app->fallbacks()) std::fprintf(stderr, "note: %s\n", message.c_str());
+    }
+    if (std::fflush(stdout) != 0) throw CommandError("page: cannot write to standard output");
+}
+
+const VerbRegistration registration(60, [](CLI::App& app) {
+    auto options = std::make_shared<PageOptions>();
+    auto* page = app.add_subcommand("page", "Show a preference bundle's page as the Settings app builds it");
+    page->add_option("BUNDLE", options->bundle, "Bundle folder (installed or source form), source tree or entry plist")
+        ->required();
+    page->add_option("--plist", options->plist, "Show this plist of the bundle instead of its first page");
+    page->add_option("--root", options->root, "Device root folder the values are read from");
+    page->add_flag("--json", options->json, "Print one JSON object");
+    page->callback([options] { run(*options); });
+});
+
+}  // namespace
+}  // namespace ovp::cli
