@@ -16,8 +16,21 @@ packages=(
   chromium nodejs npm
 )
 
+# Packages whose program may already come from elsewhere: a Node.js that bundles its
+# own npm (installing Debian's npm beside it conflicts) counts as having both.
+provided_by_program() {
+  case "$1" in
+    nodejs) command -v node >/dev/null 2>&1 ;;
+    npm) command -v npm >/dev/null 2>&1 ;;
+    *) return 1 ;;
+  esac
+}
+
 missing=()
 for package in "${packages[@]}"; do
+  if provided_by_program "$package"; then
+    continue
+  fi
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$package")
   fi
