@@ -20,7 +20,7 @@ demo: build
 	@./scripts/demo.sh $(BUILD_RELEASE)/tools/ovp/ovp $(DEMO_ROOT)
 
 test: setup
-	@cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVP_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVP_SANITIZE=ON -DOVP_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD_TEST) -j $(JOBS)
 	@cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
 
