@@ -23,7 +23,7 @@ std::optional<std::string> stringProperty(const PSSpecifier& specifier, std::str
 }
 
 std::optional<std::string> keyOf(const std::shared_ptr<PSSpecifier>& specifier) {
-    return specifier ? OvPSpecifierQueries::keyOf(*specifier) : std::nullopt;
+    return specifier ? OvPRowQueries::keyOf(*specifier) : std::nullopt;
 }
 
 }  // namespace
@@ -396,36 +396,36 @@ void OvPListController::toggleGroupForSpecifierIfNecessary(const std::shared_ptr
     PSSpecifierArray group;
     if (auto path = indexPathForSpecifier(specifier)) group = specifiersInGroup(path->section());
     for (const auto& [row, enabled] :
-         OvPSpecifierQueries::toggleChanges(specifier, valueStateOf(specifier), group, specifiers())) {
+         OvPRowQueries::toggleChanges(specifier, valueStateOf(specifier), group, specifiers())) {
         setSpecifier(row, enabled);
     }
     toggling_.pop_back();
 }
 
 PSSpecifierArray OvPListController::specifiersForKey(const std::optional<std::string>& key) {
-    return OvPSpecifierQueries::specifiersForKey(specifiers(), key);
+    return OvPRowQueries::specifiersForKey(specifiers(), key);
 }
 
 PSSpecifierArray OvPListController::specifiersInGroupExcludingTypes(int64_t group, const Array& types) {
-    return OvPSpecifierQueries::excludingTypes(specifiersInGroup(group), types);
+    return OvPRowQueries::excludingTypes(specifiersInGroup(group), types);
 }
 
 PSSpecifierArray OvPListController::specifiersInGroupExplicitTypes(int64_t group, const Array& types) {
-    return OvPSpecifierQueries::explicitTypes(specifiersInGroup(group), types);
+    return OvPRowQueries::explicitTypes(specifiersInGroup(group), types);
 }
 
-OvPSpecifierQueries::Predicate OvPListController::specifierFilterWithOptions(const Dictionary& options,
+OvPRowQueries::Predicate OvPListController::specifierFilterWithOptions(const Dictionary& options,
                                                                              bool exclude) {
-    return OvPSpecifierQueries::specifierFilterWithOptions(options, exclude);
+    return OvPRowQueries::specifierFilterWithOptions(options, exclude);
 }
 
 std::shared_ptr<PSSpecifier> OvPListController::groupSpecifierForGroup(const PSSpecifierArray& group) {
-    return OvPSpecifierQueries::groupSpecifierForGroup(group);
+    return OvPRowQueries::groupSpecifierForGroup(group);
 }
 
 void OvPListController::setSpecifier(const std::shared_ptr<PSSpecifier>& specifier, bool enabled) {
     if (!specifier) return;
-    OvPSpecifierQueries::applyEnabledHeight(*specifier, enabled);
+    OvPRowQueries::applyEnabledHeight(*specifier, enabled);
     performSelector("setCellForRowAtIndexPath:enabled:", Value(indexPathForSpecifier(specifier)), Value(enabled));
 }
 

@@ -25,7 +25,7 @@
 #include "platform/prefs/PSListController.h"
 #include "src/core/OvPNotificationQueue.h"
 #include "src/core/OvPSettingsStore.h"
-#include "src/core/OvPSpecifierQueries.h"
+#include "src/core/OvPRowQueries.h"
 
 namespace ovp {
 
@@ -94,7 +94,7 @@ public:
     // specifiersInGroup:excludingTypes: and specifiersInGroup:explicitTypes:
     PSSpecifierArray specifiersInGroupExcludingTypes(int64_t group, const Array& types);
     PSSpecifierArray specifiersInGroupExplicitTypes(int64_t group, const Array& types);
-    OvPSpecifierQueries::Predicate specifierFilterWithOptions(const Dictionary& options, bool exclude);
+    OvPRowQueries::Predicate specifierFilterWithOptions(const Dictionary& options, bool exclude);
     std::shared_ptr<PSSpecifier> groupSpecifierForGroup(const PSSpecifierArray& group);
     // setSpecifier:enabled: and setSpecifiers:enabled: (the framework's one-argument forms stay).
     using PSListController::setSpecifier;

@@ -1,5 +1,5 @@
-// OvPSpecifierQueries: row queries and group-toggle rules (see the header).
-#include "src/core/OvPSpecifierQueries.h"
+// OvPRowQueries: row queries and group-toggle rules (see the header).
+#include "src/core/OvPRowQueries.h"
 
 #include <algorithm>
 
@@ -33,7 +33,7 @@ PSSpecifierArray rowsOfKeyList(const PSSpecifier& specifier, const char* listKey
     for (const auto& key : *keys) {
         const std::string* text = key.asString();
         if (!text) continue;
-        auto matching = OvPSpecifierQueries::specifiersForKey(rows, *text);
+        auto matching = OvPRowQueries::specifiersForKey(rows, *text);
         gathered.insert(gathered.end(), matching.begin(), matching.end());
     }
     return gathered;
@@ -41,13 +41,13 @@ PSSpecifierArray rowsOfKeyList(const PSSpecifier& specifier, const char* listKey
 
 }  // namespace
 
-std::optional<std::string> OvPSpecifierQueries::keyOf(const PSSpecifier& specifier) {
+std::optional<std::string> OvPRowQueries::keyOf(const PSSpecifier& specifier) {
     const Value key = specifier.propertyForKey(PSKeyNameKey);
     if (const std::string* text = key.asString()) return *text;
     return std::nullopt;
 }
 
-PSSpecifierArray OvPSpecifierQueries::specifiersForKey(const PSSpecifierArray& rows,
+PSSpecifierArray OvPRowQueries::specifiersForKey(const PSSpecifierArray& rows,
                                                        const std::optional<std::string>& key) {
     PSSpecifierArray matching;
     if (!key) return matching;
@@ -57,7 +57,7 @@ PSSpecifierArray OvPSpecifierQueries::specifiersForKey(const PSSpecifierArray& r
     return matching;
 }
 
-OvPSpecifierQueries::Predicate OvPSpecifierQueries::specifierFilterWithOptions(const Dictionary& options,
+OvPRowQueries::Predicate OvPRowQueries::specifierFilterWithOptions(const Dictionary& options,
                                                                                bool exclude) {
     const Value keys = options.get("keys");
     const Value typesValue = options.get("types");
@@ -70,26 +70,26 @@ OvPSpecifierQueries::Predicate OvPSpecifierQueries::specifierFilterWithOptions(c
     };
 }
 
-PSSpecifierArray OvPSpecifierQueries::filtered(const PSSpecifierArray& rows, const Predicate& keep) {
+PSSpecifierArray OvPRowQueries::filtered(const PSSpecifierArray& rows, const Predicate& keep) {
     PSSpecifierArray kept;
     std::copy_if(rows.begin(), rows.end(), std::back_inserter(kept), keep);
     return kept;
 }
 
-PSSpecifierArray OvPSpecifierQueries::excludingTypes(const PSSpecifierArray& group, const Array& types) {
+PSSpecifierArray OvPRowQueries::excludingTypes(const PSSpecifierArray& group, const Array& types) {
     return filtered(group, [&](const auto& row) { return row && !arrayHoldsType(types, row->cellType()); });
 }
 
-PSSpecifierArray OvPSpecifierQueries::explicitTypes(const PSSpecifierArray& group, const Array& types) {
+PSSpecifierArray OvPRowQueries::explicitTypes(const PSSpecifierArray& group, const Array& types) {
     return filtered(group, [&](const auto& row) { return row && arrayHoldsType(types, row->cellType()); });
 }
 
-std::shared_ptr<PSSpecifier> OvPSpecifierQueries::groupSpecifierForGroup(const PSSpecifierArray& rows) {
+std::shared_ptr<PSSpecifier> OvPRowQueries::groupSpecifierForGroup(const PSSpecifierArray& rows) {
     auto headers = filtered(rows, specifierFilterWithOptions(Dictionary{{"types", Array{Value(0)}}}, false));
     return headers.empty() ? nullptr : headers.front();
 }
 
-void OvPSpecifierQueries::applyEnabledHeight(PSSpecifier& specifier, bool enabled) {
+void OvPRowQueries::applyEnabledHeight(PSSpecifier& specifier, bool enabled) {
     const int32_t height = specifier.propertyForKey(PSTableCellHeightKey).intValue();
     if (height != 0) specifier.setProperty(Value(height), "originalHeight");
     if (!enabled) {
@@ -104,7 +104,7 @@ void OvPSpecifierQueries::applyEnabledHeight(PSSpecifier& specifier, bool enable
     }
 }
 
-std::vector<OvPSpecifierQueries::Change> OvPSpecifierQueries::toggleChanges(
+std::vector<OvPRowQueries::Change> OvPRowQueries::toggleChanges(
     const std::shared_ptr<PSSpecifier>& specifier, bool on, const PSSpecifierArray& group,
     const PSSpecifierArray& rows) {
     std::vector<Change> changes;

@@ -1,4 +1,4 @@
-// OvPSpecifierQueries: the row queries and group-toggle rules of OvPListController over a
+// OvPRowQueries: the row queries and group-toggle rules of OvPListController over a
 // page's rows, apart from the page: which rows share a key, the key/type filter, a group's
 // header, the height bookkeeping of enabling and disabling a row, and the list of rows a
 // deciding row enables or disables, in the order the rules apply them.
@@ -16,7 +16,7 @@
 
 namespace ovp {
 
-class OvPSpecifierQueries {
+class OvPRowQueries {
 public:
     using Predicate = std::function<bool(const std::shared_ptr<PSSpecifier>&)>;
     // One step of the group-toggle rules: the row and whether it ends enabled.

@@ -7,12 +7,12 @@
 
 #include "platform/prefs/PSKeys.h"
 #include "platform/prefs/PSSpecifier.h"
-#include "src/core/OvPSpecifierQueries.h"
+#include "src/core/OvPRowQueries.h"
 
 namespace ovp {
 namespace {
 
-using Q = OvPSpecifierQueries;
+using Q = OvPRowQueries;
 
 std::shared_ptr<PSSpecifier> row(const std::string& name, PSCellType type, Dictionary properties = {}) {
     auto specifier = std::make_shared<PSSpecifier>();
@@ -34,7 +34,7 @@ std::vector<std::string> describe(const std::vector<Q::Change>& changes) {
     return out;
 }
 
-TEST(OvPSpecifierQueriesTest, KeysTypesAndGroupHeaders) {
+TEST(OvPRowQueriesTest, KeysTypesAndGroupHeaders) {
     PSSpecifierArray rows{row("header", PSGroupCell), row("a", PSSwitchCell, {{"key", Value("k")}}),
                           row("b", PSSliderCell, {{"key", Value("k")}}), row("c", PSSwitchCell, {{"key", Value(5)}}),
                           row("d", PSButtonCell)};
@@ -63,7 +63,7 @@ TEST(OvPSpecifierQueriesTest, KeysTypesAndGroupHeaders) {
     EXPECT_EQ(Q::groupSpecifierForGroup({}), nullptr);
 }
 
-TEST(OvPSpecifierQueriesTest, EnablingRestoresTheRowsOwnHeight) {
+TEST(OvPRowQueriesTest, EnablingRestoresTheRowsOwnHeight) {
     const struct {
         const char* title;
         Value height;
@@ -89,7 +89,7 @@ TEST(OvPSpecifierQueriesTest, EnablingRestoresTheRowsOwnHeight) {
     EXPECT_EQ(changed->propertyForKey(PSTableCellHeightKey), Value(70));
 }
 
-TEST(OvPSpecifierQueriesTest, GroupToggleRules) {
+TEST(OvPRowQueriesTest, GroupToggleRules) {
     auto header = row("header", PSGroupCell);
     auto other = row("other", PSSwitchCell, {{"key", Value("o")}});
     auto same = row("same", PSSwitchCell, {{"key", Value("t")}});
