@@ -5,6 +5,7 @@
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIFont.h"
+#include "platform/ui/UIMediaHost.h"
 #include "platform/ui/UIResponder.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewAnimation.h"
@@ -20,6 +21,7 @@ void UIHost::reset() {
     UIScreen::resetMainScreen();
     UIDevice::resetCurrentDevice();
     UIFont::resetRegisteredFonts();
+    UIMediaHost::reset();
 }
 
 }  // namespace ovp

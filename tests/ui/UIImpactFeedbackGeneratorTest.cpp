@@ -1,9 +1,11 @@
 // UIImpactFeedbackGenerator and AudioServicesPlaySystemSound: what a haptic tap and the
-// vibration of older systems leave behind for a test to read.
+// vibration of older systems leave behind for a test to read, and UIMediaHost's reset of it.
 #include <gtest/gtest.h>
 
 #include "platform/ui/AudioServices.h"
 #include "platform/ui/UIImpactFeedbackGenerator.h"
+#include "platform/ui/UIMediaHost.h"
+#include "platform/ui/UIPasteboard.h"
 
 namespace ovp {
 namespace {
@@ -37,6 +39,17 @@ TEST(AudioServices, RecordsTheSoundsPlayed) {
     AudioServicesPlaySystemSound(1104);
     EXPECT_EQ(AudioServices::playedSounds(), (std::vector<SystemSoundID>{4095, 1104}));
     AudioServices::clearPlayedSounds();
+    EXPECT_TRUE(AudioServices::playedSounds().empty());
+}
+
+TEST(UIMediaHost, ResetsTheRecordsAndThePasteboard) {
+    UIPasteboard::generalPasteboard()->setString("left over");
+    UIImpactFeedbackGenerator().impactOccurred();
+    AudioServicesPlaySystemSound(kSystemSoundID_Vibrate);
+    UIMediaHost::reset();
+    EXPECT_EQ(UIPasteboard::generalPasteboard()->changeCount(), 0);
+    EXPECT_FALSE(UIPasteboard::generalPasteboard()->hasStrings());
+    EXPECT_TRUE(UIImpactFeedbackGenerator::recordedImpacts().empty());
     EXPECT_TRUE(AudioServices::playedSounds().empty());
 }
 
