@@ -11,7 +11,7 @@
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/PreferenceStore.h"
 #include "platform/prefs/PSListController.h"
-#include "platform/prefs/SpecifierPlistLoader.h"
+#include "platform/prefs/specifiers/SpecifierPlistLoader.h"
 #include "platform/ui/UIHost.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"

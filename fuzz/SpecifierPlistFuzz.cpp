@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/foundation/plist/PropertyList.h"
-#include "platform/prefs/SpecifierPlistLoader.h"
+#include "platform/prefs/specifiers/SpecifierPlistLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto value = ovp::PropertyList::read(data, size);

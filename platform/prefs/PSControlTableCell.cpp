@@ -1,7 +1,7 @@
 // Cells whose value lives in a control (see PSControlTableCell.h).
 #include "platform/prefs/PSControlTableCell.h"
 
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 
 namespace ovp {
 

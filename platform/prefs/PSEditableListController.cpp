@@ -1,7 +1,7 @@
 // A page with deletable rows (see PSEditableListController.h).
 #include "platform/prefs/PSEditableListController.h"
 
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/ui/UINavigationItem.h"
 
 namespace ovp {

@@ -1,7 +1,7 @@
 // A row with a text field (see PSEditableTableCell.h).
 #include "platform/prefs/PSEditableTableCell.h"
 
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/ui/UIControl.h"
 
 namespace ovp {

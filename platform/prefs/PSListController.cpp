@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "platform/foundation/DeviceRoot.h"
-#include "platform/prefs/PSKeys.h"
-#include "platform/prefs/SpecifierPlistLoader.h"
+#include "platform/prefs/specifiers/PSKeys.h"
+#include "platform/prefs/specifiers/SpecifierPlistLoader.h"
 #include "platform/ui/UIAlertAction.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIImage.h"

@@ -1,7 +1,7 @@
 // The page of choices of a link-list row (see PSListItemsController.h).
 #include "platform/prefs/PSListItemsController.h"
 
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 
 namespace ovp {
 

@@ -1,7 +1,7 @@
 // A row with a slider (see PSSliderTableCell.h).
 #include "platform/prefs/PSSliderTableCell.h"
 
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/ui/UISlider.h"
 
 namespace ovp {

@@ -1,7 +1,7 @@
 // The cell of a settings row (see PSTableCell.h).
 #include "platform/prefs/PSTableCell.h"
 
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"

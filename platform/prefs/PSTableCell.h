@@ -16,8 +16,8 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
-#include "platform/prefs/PSCellType.h"
-#include "platform/prefs/PSSpecifier.h"
+#include "platform/prefs/specifiers/PSCellType.h"
+#include "platform/prefs/specifiers/PSSpecifier.h"
 #include "platform/ui/UITableViewCell.h"
 
 namespace ovp {

@@ -4,7 +4,7 @@
 #include "platform/foundation/CFPreferences.h"
 #include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/PreferenceStore.h"
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 
 namespace ovp {
 namespace {

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "platform/foundation/Bundle.h"
-#include "platform/prefs/PSSpecifier.h"
+#include "platform/prefs/specifiers/PSSpecifier.h"
 #include "platform/ui/UIViewController.h"
 
 namespace ovp {

@@ -10,9 +10,9 @@
 #include "platform/foundation/PathUtilities.h"
 #include "platform/foundation/PreferenceStore.h"
 #include "platform/foundation/plist/PropertyList.h"
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/PSListItemsController.h"
-#include "platform/prefs/SpecifierPlistLoader.h"
+#include "platform/prefs/specifiers/SpecifierPlistLoader.h"
 #include "platform/ui/UIScreen.h"
 
 namespace ovp {

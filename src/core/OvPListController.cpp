@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/foundation/DeviceRoot.h"
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"

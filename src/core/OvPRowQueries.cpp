@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 
 namespace ovp {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
-#include "platform/prefs/PSSpecifier.h"
+#include "platform/prefs/specifiers/PSSpecifier.h"
 
 namespace ovp {
 

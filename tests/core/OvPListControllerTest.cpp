@@ -15,7 +15,7 @@
 #include "platform/foundation/PreferenceStore.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/image/ImageCodec.h"
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIHost.h"
 #include "platform/ui/UIImageView.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/prefs/PSKeys.h"
-#include "platform/prefs/PSSpecifier.h"
+#include "platform/prefs/specifiers/PSKeys.h"
+#include "platform/prefs/specifiers/PSSpecifier.h"
 #include "src/core/OvPRowQueries.h"
 
 namespace ovp {

@@ -8,7 +8,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/plist/PropertyList.h"
-#include "platform/prefs/PSSpecifier.h"
+#include "platform/prefs/specifiers/PSSpecifier.h"
 #include "platform/prefs/PSViewController.h"
 #include "platform/ui/TextAttributes.h"
 #include "platform/ui/UIAppearance.h"

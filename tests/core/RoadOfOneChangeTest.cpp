@@ -19,7 +19,7 @@
 #include "platform/foundation/PreferenceStore.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/prefs/PSControlTableCell.h"
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/SettingsApp.h"
 #include "platform/ui/UIHost.h"
 #include "platform/ui/UISwitch.h"

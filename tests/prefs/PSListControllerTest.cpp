@@ -7,10 +7,10 @@
 
 #include "platform/foundation/PreferenceStore.h"
 #include "platform/prefs/PSDetailController.h"
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/PSListController.h"
 #include "platform/prefs/PSSwitchTableCell.h"
-#include "platform/prefs/SpecifierPlistLoader.h"
+#include "platform/prefs/specifiers/SpecifierPlistLoader.h"
 #include "platform/ui/UIAlertAction.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UISwitch.h"

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/PreferenceStore.h"
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/PSListItemsController.h"
 #include "platform/prefs/SettingsApp.h"
-#include "platform/prefs/SpecifierPlistLoader.h"
+#include "platform/prefs/specifiers/SpecifierPlistLoader.h"
 #include "platform/ui/UINavigationItem.h"
 #include "tests/prefs/PrefsTestEnvironment.h"
 #include "tests/prefs/RecordingPage.h"

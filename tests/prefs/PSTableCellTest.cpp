@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/prefs/PSEditableTableCell.h"
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/PSSegmentTableCell.h"
 #include "platform/prefs/PSSliderTableCell.h"
 #include "platform/prefs/PSSwitchTableCell.h"
-#include "platform/prefs/SpecifierPlistLoader.h"
+#include "platform/prefs/specifiers/SpecifierPlistLoader.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UISegmentedControl.h"

@@ -1,7 +1,7 @@
 // The recording page class of the Settings framework tests (see RecordingPage.h).
 #include "tests/prefs/RecordingPage.h"
 
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 
 namespace ovp::test {
 

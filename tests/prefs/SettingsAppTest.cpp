@@ -11,11 +11,11 @@
 
 #include "platform/foundation/PreferenceStore.h"
 #include "platform/foundation/plist/PropertyList.h"
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/PSListItemsController.h"
 #include "platform/prefs/PSSwitchTableCell.h"
 #include "platform/prefs/SettingsApp.h"
-#include "platform/prefs/SpecifierPlistLoader.h"
+#include "platform/prefs/specifiers/SpecifierPlistLoader.h"
 #include "platform/ui/UISwitch.h"
 #include "tests/prefs/PrefsTestEnvironment.h"
 

@@ -7,9 +7,9 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/plist/PropertyList.h"
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/PSListItemsController.h"
-#include "platform/prefs/SpecifierPlistLoader.h"
+#include "platform/prefs/specifiers/SpecifierPlistLoader.h"
 #include "platform/runtime/Runtime.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/foundation/DarwinNotifyCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/PSListController.h"
 #include "platform/prefs/SettingsApp.h"
 #include "platform/ui/UINavigationController.h"

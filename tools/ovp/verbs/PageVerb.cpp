@@ -18,7 +18,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/FileSystem.h"
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/SettingsApp.h"
 #include "platform/ui/UIHost.h"
 #include "tools/ovp/VerbRegistry.h"

@@ -15,7 +15,7 @@
 #include "platform/foundation/DeviceRoot.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/SettingsApp.h"
 #include "src/core/OvPListController.h"
 #include "tools/ovp/VerbRegistry.h"

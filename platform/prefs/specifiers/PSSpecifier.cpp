@@ -1,10 +1,10 @@
 // One settings row (see PSSpecifier.h).
-#include "platform/prefs/PSSpecifier.h"
+#include "platform/prefs/specifiers/PSSpecifier.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 
 namespace ovp {
 namespace {

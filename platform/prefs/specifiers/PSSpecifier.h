@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
-#include "platform/prefs/PSCellType.h"
+#include "platform/prefs/specifiers/PSCellType.h"
 #include "platform/runtime/Runtime.h"
 
 namespace ovp {

@@ -1,5 +1,5 @@
 // Cell kind names and codes (see PSCellType.h).
-#include "platform/prefs/PSCellType.h"
+#include "platform/prefs/specifiers/PSCellType.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // Specifier plists to rows (see SpecifierPlistLoader.h).
-#include "platform/prefs/SpecifierPlistLoader.h"
+#include "platform/prefs/specifiers/SpecifierPlistLoader.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -7,7 +7,7 @@
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/plist/PropertyList.h"
-#include "platform/prefs/PSKeys.h"
+#include "platform/prefs/specifiers/PSKeys.h"
 
 namespace ovp {
 namespace fs = std::filesystem;

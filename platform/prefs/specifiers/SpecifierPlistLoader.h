@@ -21,7 +21,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
-#include "platform/prefs/PSSpecifier.h"
+#include "platform/prefs/specifiers/PSSpecifier.h"
 
 namespace ovp {
 
