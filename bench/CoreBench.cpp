@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/DeviceRoot.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/ManualClock.h"
-#include "platform/foundation/PreferenceStore.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/loop/ManualClock.h"
+#include "platform/foundation/defaults/PreferenceStore.h"
+#include "platform/foundation/loop/RunLoop.h"
 #include "platform/foundation/plist/PropertyList.h"
-#include "platform/ui/UIHost.h"
+#include "platform/ui/host/UIHost.h"
 #include "src/core/OvPListController.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/foundation/DeviceRoot.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "src/services/OvPFileManager.h"
 #include "src/services/OvPProcessManager.h"
 

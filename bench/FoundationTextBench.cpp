@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/DateFormatter.h"
-#include "platform/foundation/NumberFormatter.h"
-#include "platform/foundation/StringComparison.h"
-#include "platform/foundation/Url.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/text/DateFormatter.h"
+#include "platform/foundation/text/NumberFormatter.h"
+#include "platform/foundation/text/StringComparison.h"
+#include "platform/foundation/net/Url.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "platform/media/image/GifDecoder.h"
-#include "platform/ui/UIBezierPath.h"
-#include "platform/ui/UIGraphics.h"
-#include "platform/ui/UIImage.h"
+#include "platform/ui/drawing/UIBezierPath.h"
+#include "platform/ui/drawing/UIGraphics.h"
+#include "platform/ui/drawing/UIImage.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/DeviceRoot.h"
-#include "platform/foundation/ManualClock.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/ui/UIHost.h"
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/loop/ManualClock.h"
+#include "platform/foundation/loop/RunLoop.h"
+#include "platform/ui/host/UIHost.h"
 #include "tools/ovp/preview/PreviewSession.h"
 
 namespace {

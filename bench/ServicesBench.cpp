@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/CFPreferences.h"
-#include "platform/foundation/DarwinNotifyCenter.h"
-#include "platform/foundation/DarwinObserver.h"
-#include "platform/foundation/DeviceRoot.h"
-#include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/ManualClock.h"
-#include "platform/foundation/PreferenceStore.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/Timer.h"
+#include "platform/foundation/defaults/CFPreferences.h"
+#include "platform/foundation/notify/DarwinNotifyCenter.h"
+#include "platform/foundation/notify/DarwinObserver.h"
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/loop/DispatchQueue.h"
+#include "platform/foundation/loop/ManualClock.h"
+#include "platform/foundation/defaults/PreferenceStore.h"
+#include "platform/foundation/loop/RunLoop.h"
+#include "platform/foundation/loop/Timer.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/DeviceRoot.h"
-#include "platform/foundation/PreferenceStore.h"
-#include "platform/prefs/PSListController.h"
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/defaults/PreferenceStore.h"
+#include "platform/prefs/pages/PSListController.h"
 #include "platform/prefs/specifiers/SpecifierPlistLoader.h"
-#include "platform/ui/UIHost.h"
-#include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIScreen.h"
-#include "platform/ui/UIWindow.h"
+#include "platform/ui/host/UIHost.h"
+#include "platform/ui/navigation/UINavigationController.h"
+#include "platform/ui/app/UIScreen.h"
+#include "platform/ui/views/UIWindow.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "platform/ui/UIAppearance.h"
-#include "platform/ui/UIColor.h"
-#include "platform/ui/UILabel.h"
-#include "platform/ui/UISwitch.h"
-#include "platform/ui/UITableView.h"
-#include "platform/ui/UIViewController.h"
+#include "platform/ui/app/UIAppearance.h"
+#include "platform/ui/drawing/UIColor.h"
+#include "platform/ui/views/UILabel.h"
+#include "platform/ui/controls/UISwitch.h"
+#include "platform/ui/tables/UITableView.h"
+#include "platform/ui/navigation/UIViewController.h"
 
 namespace ovp {
 namespace {

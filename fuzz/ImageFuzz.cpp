@@ -8,7 +8,7 @@
 
 #include "platform/media/image/GifDecoder.h"
 #include "platform/media/image/ImageCodec.h"
-#include "platform/ui/UIImage.h"
+#include "platform/ui/drawing/UIImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ovp::Bytes bytes(data, data + size);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/foundation/PercentEncoding.h"
-#include "platform/foundation/Url.h"
+#include "platform/foundation/text/PercentEncoding.h"
+#include "platform/foundation/net/Url.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/plist/PropertyList.h"
-#include "platform/ui/TextAttributes.h"
-#include "platform/ui/UIAppearance.h"
-#include "platform/ui/UINavigationBar.h"
-#include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIView.h"
+#include "platform/ui/text/TextAttributes.h"
+#include "platform/ui/app/UIAppearance.h"
+#include "platform/ui/navigation/UINavigationBar.h"
+#include "platform/ui/navigation/UINavigationController.h"
+#include "platform/ui/views/UIView.h"
 #include "src/util/UIColorOvPreferences.h"
 
 namespace ovp {

@@ -12,8 +12,8 @@
 
 #include <memory>
 
-#include "platform/prefs/PSViewController.h"
-#include "platform/ui/UIColor.h"
+#include "platform/prefs/pages/PSViewController.h"
+#include "platform/ui/drawing/UIColor.h"
 
 namespace ovp {
 

@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "platform/foundation/DeviceRoot.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/PathUtilities.h"
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/PathUtilities.h"
 #include "platform/foundation/archive/KeyedArchiver.h"
 #include "platform/foundation/archive/KeyedUnarchiver.h"
 #include "platform/media/image/ImageCodec.h"

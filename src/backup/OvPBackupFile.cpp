@@ -1,9 +1,9 @@
 // The ".ovpbackup" backup file (see OvPBackupFile.h).
 #include "src/backup/OvPBackupFile.h"
 
-#include "platform/foundation/DeviceRoot.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/PathUtilities.h"
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/PathUtilities.h"
 
 namespace ovp {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/Base64.h"
+#include "platform/foundation/text/Base64.h"
 #include "platform/foundation/archive/KeyedUnarchiver.h"
 #include "platform/media/compression/CompressionStream.h"
 #include "src/util/NSDataCompression.h"

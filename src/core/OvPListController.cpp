@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "platform/foundation/DeviceRoot.h"
+#include "platform/foundation/files/DeviceRoot.h"
 #include "platform/prefs/specifiers/PSKeys.h"
-#include "platform/ui/UIBarButtonItem.h"
-#include "platform/ui/UIImage.h"
-#include "platform/ui/UIImageView.h"
-#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/navigation/UIBarButtonItem.h"
+#include "platform/ui/drawing/UIImage.h"
+#include "platform/ui/views/UIImageView.h"
+#include "platform/ui/navigation/UINavigationItem.h"
 #include "src/appearance/PSViewControllerTint.h"
 #include "src/core/OvPListControllerSettings.h"
 #include "src/util/UIColorOvPreferences.h"

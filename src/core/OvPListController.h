@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/prefs/PSListController.h"
+#include "platform/foundation/notify/NotificationCenter.h"
+#include "platform/prefs/pages/PSListController.h"
 #include "src/core/OvPNotificationQueue.h"
 #include "src/core/OvPSettingsStore.h"
 #include "src/core/OvPRowQueries.h"

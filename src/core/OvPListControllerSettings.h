@@ -9,7 +9,7 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/ui/UIColor.h"
+#include "platform/ui/drawing/UIColor.h"
 
 namespace ovp {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/foundation/DarwinNotifyCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/notify/DarwinNotifyCenter.h"
+#include "platform/foundation/loop/RunLoop.h"
 
 namespace ovp {
 

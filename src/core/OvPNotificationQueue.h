@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Timer.h"
+#include "platform/foundation/loop/Timer.h"
 #include "platform/foundation/Value.h"
 
 namespace ovp {

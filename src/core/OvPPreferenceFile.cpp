@@ -8,8 +8,8 @@
 #include <map>
 #include <mutex>
 
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/PreferenceStore.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/defaults/PreferenceStore.h"
 #include "platform/foundation/plist/PropertyList.h"
 
 namespace ovp {

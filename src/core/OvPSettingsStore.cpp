@@ -1,8 +1,8 @@
 // OvPSettingsStore: the page's settings cache and the writes through it (see the header).
 #include "src/core/OvPSettingsStore.h"
 
-#include "platform/foundation/CFPreferences.h"
-#include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/defaults/CFPreferences.h"
+#include "platform/foundation/defaults/NSUserDefaults.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "src/util/UIColorOvPreferences.h"
 

@@ -16,9 +16,9 @@
 #include <set>
 #include <string>
 
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/Value.h"
-#include "platform/ui/UIColor.h"
+#include "platform/ui/drawing/UIColor.h"
 #include "src/core/OvPPreferenceFile.h"
 
 namespace ovp {

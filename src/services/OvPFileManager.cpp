@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/foundation/FileManager.h"
-#include "platform/foundation/PathUtilities.h"
+#include "platform/foundation/files/FileManager.h"
+#include "platform/foundation/files/PathUtilities.h"
 
 namespace ovp {
 namespace {

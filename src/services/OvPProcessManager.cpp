@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/foundation/Pipe.h"
+#include "platform/foundation/process/Pipe.h"
 #include "platform/foundation/plist/UnicodeText.h"
 
 namespace ovp {

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/FileHandle.h"
-#include "platform/foundation/Task.h"
+#include "platform/foundation/process/FileHandle.h"
+#include "platform/foundation/process/Task.h"
 #include "platform/foundation/Value.h"
 
 namespace ovp {

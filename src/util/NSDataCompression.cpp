@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/foundation/Assertion.h"
-#include "platform/foundation/DeviceRoot.h"
-#include "platform/foundation/FileManager.h"
-#include "platform/foundation/PathUtilities.h"
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/files/FileManager.h"
+#include "platform/foundation/files/PathUtilities.h"
 
 namespace ovp {
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/foundation/IcuText.h"
+#include "platform/foundation/text/IcuText.h"
 #include "platform/foundation/StringReadings.h"
 #include "platform/foundation/Value.h"
 #include "platform/runtime/Runtime.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/UIColor.h"
+#include "platform/ui/drawing/UIColor.h"
 
 namespace ovp {
 

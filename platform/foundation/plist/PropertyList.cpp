@@ -1,6 +1,6 @@
 #include "platform/foundation/plist/PropertyList.h"
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/plist/BinaryPropertyListReader.h"
 #include "platform/foundation/plist/BinaryPropertyListWriter.h"
 #include "platform/foundation/plist/TextPropertyListReader.h"

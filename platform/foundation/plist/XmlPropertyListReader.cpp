@@ -18,7 +18,7 @@
 
 #include <locale.h>
 
-#include "platform/foundation/Base64.h"
+#include "platform/foundation/text/Base64.h"
 #include "platform/foundation/plist/CivilTime.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "platform/foundation/plist/UnicodeText.h"

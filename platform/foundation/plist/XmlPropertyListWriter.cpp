@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/foundation/Base64.h"
+#include "platform/foundation/text/Base64.h"
 #include "platform/foundation/plist/CivilTime.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "platform/foundation/plist/UnicodeText.h"

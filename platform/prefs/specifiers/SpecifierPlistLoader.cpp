@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "platform/prefs/specifiers/PSKeys.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 #include "platform/prefs/specifiers/PSSpecifier.h"

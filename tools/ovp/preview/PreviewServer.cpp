@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/loop/DispatchQueue.h"
 #include "tools/ovp/preview/PreviewPage.h"
 #include "tools/ovp/preview/PreviewSession.h"
 

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/foundation/DarwinNotifyCenter.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/notify/DarwinNotifyCenter.h"
+#include "platform/foundation/loop/RunLoop.h"
 #include "platform/prefs/specifiers/PSKeys.h"
-#include "platform/prefs/PSListController.h"
-#include "platform/prefs/SettingsApp.h"
-#include "platform/ui/UINavigationController.h"
+#include "platform/prefs/pages/PSListController.h"
+#include "platform/prefs/app/SettingsApp.h"
+#include "platform/ui/navigation/UINavigationController.h"
 #include "tools/ovp/preview/PreviewEvents.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 

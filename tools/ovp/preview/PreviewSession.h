@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/Bundle.h"
+#include "platform/foundation/files/Bundle.h"
 
 namespace ovp {
 class SettingsApp;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "src/util/NSDataCompression.h"
 #include "tools/ovp/VerbRegistry.h"
 

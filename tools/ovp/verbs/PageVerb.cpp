@@ -15,12 +15,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/Base64.h"
-#include "platform/foundation/DeviceRoot.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/text/Base64.h"
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/prefs/specifiers/PSKeys.h"
-#include "platform/prefs/SettingsApp.h"
-#include "platform/ui/UIHost.h"
+#include "platform/prefs/app/SettingsApp.h"
+#include "platform/ui/host/UIHost.h"
 #include "tools/ovp/VerbRegistry.h"
 
 namespace ovp::cli {

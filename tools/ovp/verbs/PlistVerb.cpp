@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "platform/foundation/plist/PropertyListPrinter.h"
 #include "tools/ovp/VerbRegistry.h"

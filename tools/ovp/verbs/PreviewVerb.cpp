@@ -14,10 +14,10 @@
 
 #include <unistd.h>
 
-#include "platform/foundation/DeviceRoot.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RealClock.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/loop/RealClock.h"
+#include "platform/foundation/loop/RunLoop.h"
 #include "tools/ovp/VerbRegistry.h"
 #include "tools/ovp/preview/PreviewServer.h"
 #include "tools/ovp/preview/PreviewSession.h"

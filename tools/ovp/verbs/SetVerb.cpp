@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/DarwinNotifyCenter.h"
-#include "platform/foundation/DeviceRoot.h"
-#include "platform/foundation/FileSystem.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/notify/DarwinNotifyCenter.h"
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/loop/RunLoop.h"
 #include "platform/prefs/specifiers/PSKeys.h"
-#include "platform/prefs/SettingsApp.h"
+#include "platform/prefs/app/SettingsApp.h"
 #include "src/core/OvPListController.h"
 #include "tools/ovp/VerbRegistry.h"
 

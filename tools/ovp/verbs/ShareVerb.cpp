@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "platform/media/image/ImageCodec.h"
 #include "src/backup/OvPShareString.h"
 #include "tools/ovp/VerbRegistry.h"

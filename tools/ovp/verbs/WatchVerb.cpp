@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/DarwinObserver.h"
-#include "platform/foundation/DeviceRoot.h"
-#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/notify/DarwinObserver.h"
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/files/FileSystem.h"
 #include "tools/ovp/VerbRegistry.h"
 
 namespace ovp::cli {

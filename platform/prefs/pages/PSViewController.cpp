@@ -1,0 +1,70 @@
+// The Settings framework's page base and its own value storage (see PSViewController.h).
+#include "platform/prefs/pages/PSViewController.h"
+
+#include "platform/foundation/defaults/CFPreferences.h"
+#include "platform/foundation/notify/DarwinNotifyCenter.h"
+#include "platform/foundation/defaults/PreferenceStore.h"
+#include "platform/prefs/specifiers/PSKeys.h"
+
+namespace ovp {
+namespace {
+
+std::string stringProperty(const PSSpecifier& specifier, const char* key) {
+    Value value = specifier.propertyForKey(key);
+    return value.isString() ? *value.asString() : std::string();
+}
+
+}  // namespace
+
+OVP_DEFINE_CLASS(PSViewController) {
+    builder.method("specifier", OVP_IMPL(specifier))
+        .method("setSpecifier:", OVP_IMPL(setSpecifier))
+        .method("parentController", OVP_IMPL(parentController))
+        .method("setParentController:", OVP_IMPL(setParentController))
+        .method("rootController", OVP_IMPL(rootController))
+        .method("setRootController:", OVP_IMPL(setRootController))
+        .method("readPreferenceValue:", OVP_IMPL(readPreferenceValue))
+        .method("setPreferenceValue:specifier:", OVP_IMPL(setPreferenceValue));
+}
+
+void PSViewController::setSpecifier(const std::shared_ptr<PSSpecifier>& specifier) { specifier_ = specifier; }
+
+void PSViewController::setParentController(const std::shared_ptr<UIViewController>& parent) {
+    parentController_ = parent;
+}
+
+void PSViewController::setRootController(const std::shared_ptr<UIViewController>& root) { rootController_ = root; }
+
+Value PSViewController::readPreferenceValue(const std::shared_ptr<PSSpecifier>& specifier) {
+    OVP_REPLACEABLE(Value, "readPreferenceValue:", specifier);
+    return specifier ? defaultReadPreferenceValue(*specifier) : Value();
+}
+
+void PSViewController::setPreferenceValue(const Value& value, const std::shared_ptr<PSSpecifier>& specifier) {
+    OVP_REPLACEABLE(void, "setPreferenceValue:specifier:", value, specifier);
+    if (specifier) defaultSetPreferenceValue(value, *specifier);
+}
+
+Value PSViewController::defaultReadPreferenceValue(const PSSpecifier& specifier) {
+    std::string key = stringProperty(specifier, PSKeyNameKey);
+    std::string domain = stringProperty(specifier, PSDefaultsKey);
+    if (!key.empty() && PreferenceStore::isValidDomain(domain)) {
+        Value stored = CFPreferencesCopyAppValue(key, domain);
+        if (!stored.isNull()) return stored;
+    }
+    return specifier.propertyForKey(PSDefaultValueKey);
+}
+
+void PSViewController::defaultSetPreferenceValue(const Value& value, const PSSpecifier& specifier) {
+    std::string key = stringProperty(specifier, PSKeyNameKey);
+    std::string domain = stringProperty(specifier, PSDefaultsKey);
+    if (key.empty() || !PreferenceStore::isValidDomain(domain)) return;
+    CFPreferencesSetAppValue(key, value, domain);
+    CFPreferencesSynchronize(domain, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    std::string notification = stringProperty(specifier, PSValueChangedNotificationKey);
+    if (!notification.empty()) {
+        CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), notification);
+    }
+}
+
+}  // namespace ovp

@@ -1,0 +1,16 @@
+// UIViewControllerPreviewing: its selectors.
+#include "platform/ui/navigation/UIViewControllerPreviewing.h"
+
+#include "platform/ui/views/UIView.h"
+#include "platform/ui/navigation/UIViewController.h"
+
+namespace ovp {
+
+OVP_DEFINE_CLASS(UIViewControllerPreviewing) {
+    builder.method("delegate", OVP_IMPL(delegate))
+        .method("sourceView", OVP_IMPL(sourceView))
+        .method("sourceRect", OVP_IMPL(sourceRect))
+        .method("setSourceRect:", OVP_IMPL(setSourceRect));
+}
+
+}  // namespace ovp

@@ -1,0 +1,158 @@
+// The system preference store in one process: CFPreferences and NSUserDefaults on a
+// domain's file under the device root, the refused domains and user/host names, files
+// of any form read, unreadable files left alone, and writers on several threads.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/defaults/CFPreferences.h"
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/defaults/NSUserDefaults.h"
+#include "platform/foundation/defaults/PreferenceStore.h"
+#include "platform/foundation/plist/PropertyList.h"
+#include "tests/support/TestSupport.h"
+
+namespace ovp {
+namespace {
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { DeviceRoot::setRoot(root.path()); }
+    std::filesystem::path preferenceFile(const std::string& domain) {
+        return root / ("var/mobile/Library/Preferences/" + domain + ".plist");
+    }
+    test::TemporaryFolder root;
+};
+
+TEST_F(PreferenceStoreTest, SetCopyAndRemoveThroughTheDomainsFile) {
+    const std::string domain = "com.example.tweak";
+    EXPECT_TRUE(CFPreferencesCopyAppValue("enabled", domain).isNull());
+    EXPECT_TRUE(CFPreferencesSetValue("enabled", Value(true), domain, kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    EXPECT_TRUE(CFPreferencesSetAppValue("name", Value("Ada"), domain));
+    EXPECT_TRUE(CFPreferencesSynchronize(domain, kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    EXPECT_EQ(CFPreferencesCopyAppValue("enabled", domain), Value(true));
+    EXPECT_EQ(CFPreferencesCopyAppValue("name", domain), Value("Ada"));
+
+    // One binary property list at the device path, "/User" and "/var/mobile" alike.
+    auto bytes = test::readBytes(preferenceFile(domain));
+    PropertyListFormat format = PropertyListFormat::Xml;
+    auto onDisk = PropertyList::read(bytes, &format);
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(format, PropertyListFormat::Binary);
+    EXPECT_TRUE(onDisk->sameAs(Value(Dictionary{{"enabled", true}, {"name", "Ada"}})));
+
+    EXPECT_TRUE(CFPreferencesSetAppValue("enabled", Value(), domain));  // null removes
+    EXPECT_TRUE(CFPreferencesCopyAppValue("enabled", domain).isNull());
+    EXPECT_EQ(CFPreferencesCopyAppValue("name", domain), Value("Ada"));
+}
+
+TEST_F(PreferenceStoreTest, ReadsFilesOfAnyFormWrittenByOthers) {
+    const Value settings(Dictionary{{"volume", 0.5}, {"label", "x"}});
+    for (auto format : {PropertyListFormat::Xml, PropertyListFormat::Binary}) {
+        auto bytes = PropertyList::write(settings, format);
+        ASSERT_TRUE(bytes);
+        test::writeBytes(preferenceFile("com.example.forms"), *bytes);
+        EXPECT_EQ(CFPreferencesCopyAppValue("volume", "com.example.forms"), Value(0.5));
+        // A change keeps what was there.
+        EXPECT_TRUE(CFPreferencesSetAppValue("added", Value(1), "com.example.forms"));
+        auto read = PreferenceStore::read("com.example.forms");
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, (Dictionary{{"volume", 0.5}, {"label", "x"}, {"added", 1}}));
+    }
+}
+
+TEST_F(PreferenceStoreTest, RefusesDomainsThatLeaveThePreferencesFolder) {
+    const std::string refused[] = {"", "a/b", "/etc/passwd", "..", "../outside", "com..example", "..hidden",
+                                   std::string("nul\0byte", 8), std::string(250, 'x')};
+    for (const auto& domain : refused) {
+        EXPECT_FALSE(PreferenceStore::isValidDomain(domain)) << domain;
+        EXPECT_FALSE(CFPreferencesSetAppValue("key", Value(1), domain)) << domain;
+        EXPECT_TRUE(CFPreferencesCopyAppValue("key", domain).isNull()) << domain;
+        EXPECT_FALSE(CFPreferencesSynchronize(domain, kCFPreferencesCurrentUser, kCFPreferencesAnyHost)) << domain;
+        EXPECT_EQ(NSUserDefaults::initWithSuiteName(domain), nullptr) << domain;
+        EXPECT_FALSE(NSUserDefaults::standardUserDefaults()->setObject(Value(1), "key", domain)) << domain;
+    }
+    // Nothing was written anywhere under the root.
+    EXPECT_FALSE(std::filesystem::exists(root / "var"));
+    for (const char* accepted : {"com.example.tweak", "a", ".", "x.y-z_1"}) {
+        EXPECT_TRUE(PreferenceStore::isValidDomain(accepted)) << accepted;
+    }
+}
+
+TEST_F(PreferenceStoreTest, OnlyTheCurrentUserOnAnyHostIsKept) {
+    struct Case { const char* user; const char* host; bool kept; };
+    const Case cases[] = {{kCFPreferencesCurrentUser, kCFPreferencesAnyHost, true},
+                          {"kCFPreferencesAnyUser", kCFPreferencesAnyHost, false},
+                          {kCFPreferencesCurrentUser, "kCFPreferencesCurrentHost", false},
+                          {"root", "localhost", false}};
+    for (const auto& c : cases) {
+        const std::string key = std::string(c.user) + "|" + c.host;
+        EXPECT_EQ(CFPreferencesSetValue(key, Value(1), "com.example.users", c.user, c.host), c.kept) << key;
+        EXPECT_EQ(CFPreferencesCopyAppValue(key, "com.example.users").isNull(), !c.kept) << key;
+        EXPECT_EQ(CFPreferencesSynchronize("com.example.users", c.user, c.host), c.kept) << key;
+    }
+}
+
+TEST_F(PreferenceStoreTest, UnreadableFilesAreLeftAsTheyAre) {
+    struct Case { const char* name; std::string content; };
+    const Case cases[] = {{"garbage", "bplist00 this is not a property list"},
+                          {"array", "<plist><array><true/></array></plist>"}};
+    for (const auto& c : cases) {
+        const std::string domain = std::string("com.example.") + c.name;
+        test::writeText(preferenceFile(domain), c.content);
+        EXPECT_FALSE(PreferenceStore::read(domain)) << c.name;
+        EXPECT_FALSE(CFPreferencesSetAppValue("key", Value(1), domain)) << c.name;
+        EXPECT_TRUE(CFPreferencesCopyAppValue("key", domain).isNull()) << c.name;
+        EXPECT_FALSE(CFPreferencesSynchronize(domain, kCFPreferencesCurrentUser, kCFPreferencesAnyHost)) << c.name;
+        EXPECT_EQ(test::readText(preferenceFile(domain)), c.content) << c.name;
+    }
+}
+
+TEST_F(PreferenceStoreTest, UserDefaultsOfADomain) {
+    auto defaults = NSUserDefaults::initWithSuiteName("com.example.suite");
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->suiteName(), "com.example.suite");
+    EXPECT_FALSE(defaults->boolForKey("enabled"));
+    EXPECT_TRUE(defaults->setObject(Value("YES"), "enabled"));
+    EXPECT_TRUE(defaults->boolForKey("enabled"));  // the string's boolean reading
+    EXPECT_EQ(CFPreferencesCopyAppValue("enabled", "com.example.suite"), Value("YES"));
+
+    // A second object of the same domain, and CFPreferences, see the same file.
+    CFPreferencesSetAppValue("count", Value(3), "com.example.suite");
+    EXPECT_EQ(NSUserDefaults::initWithSuiteName("com.example.suite")->objectForKey("count"), Value(3));
+    EXPECT_TRUE(defaults->removeObjectForKey("count"));
+    EXPECT_TRUE(defaults->objectForKey("count").isNull());
+    EXPECT_TRUE(defaults->synchronize());
+
+    // The standard defaults are the Settings application's, and write into other
+    // domains with setObject:forKey:inDomain:.
+    auto standard = NSUserDefaults::standardUserDefaults();
+    EXPECT_EQ(standard->suiteName(), "com.apple.Preferences");
+    EXPECT_TRUE(standard->setObject(Value(7), "level", "com.example.suite"));
+    EXPECT_EQ(defaults->objectForKey("level"), Value(7));
+    EXPECT_TRUE(standard->objectForKey("level").isNull());
+}
+
+TEST_F(PreferenceStoreTest, WritersOnSeveralThreadsLoseNoKey) {
+    constexpr int kThreads = 4;
+    constexpr int kKeys = 50;
+    std::vector<std::thread> writers;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        writers.emplace_back([thread] {
+            for (int i = 0; i < kKeys; ++i) {
+                CFPreferencesSetAppValue(std::to_string(thread) + "-" + std::to_string(i), Value(i), "com.example.threads");
+            }
+        });
+    }
+    for (auto& writer : writers) writer.join();
+    auto settings = PreferenceStore::read("com.example.threads");
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->size(), static_cast<size_t>(kThreads * kKeys));
+}
+
+}  // namespace
+}  // namespace ovp

@@ -1,0 +1,337 @@
+// The web preview's model side: the screen JSON a small bundle gives, acts applied through the
+// host operations (and refused where a finger could not do them), alerts as modal dialogs, the
+// side panel (notifications, preference file), and the server's Host/Origin rules.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/notify/DarwinNotifyCenter.h"
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/loop/ManualClock.h"
+#include "platform/foundation/loop/RunLoop.h"
+#include "platform/ui/navigation/UIAlertAction.h"
+#include "platform/ui/navigation/UIAlertController.h"
+#include "platform/ui/drawing/UIColor.h"
+#include "platform/ui/host/UIHost.h"
+#include "platform/ui/navigation/UINavigationController.h"
+#include "platform/ui/host/UIPreviewHost.h"
+#include "platform/ui/navigation/UIViewController.h"
+#include "platform/ui/navigation/UIViewControllerPreviewingDelegate.h"
+#include "platform/ui/navigation/UIViewControllerPreviews.h"
+#include "platform/ui/controls/UITextField.h"
+#include "platform/prefs/pages/PSListController.h"
+#include "tests/support/TestSupport.h"
+#include "tools/ovp/preview/PreviewScreen.h"
+#include "tools/ovp/preview/PreviewServer.h"
+#include "tools/ovp/preview/PreviewSession.h"
+
+namespace ovp::test {
+namespace {
+
+using nlohmann::json;
+using preview::PreviewScreen;
+using preview::PreviewServer;
+using preview::PreviewSession;
+
+constexpr const char* kInfo = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>CFBundleIdentifier</key><string>com.test.preview</string>
+<key>CFBundleExecutable</key><string>PreviewTest</string>
+</dict></plist>)";
+
+// One group with a footer: a switch, a row of height 0, a disabled switch, a button that asks
+// for confirmation; a second group with a slider.
+constexpr const char* kRoot = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>title</key><string>Preview Test</string>
+<key>items</key><array>
+  <dict><key>cell</key><string>PSGroupCell</string><key>label</key><string>Main</string>
+        <key>footerText</key><string>Main footer</string></dict>
+  <dict><key>cell</key><string>PSSwitchCell</string><key>label</key><string>Power</string>
+        <key>key</key><string>power</string><key>defaults</key><string>com.test.preview</string>
+        <key>default</key><true/><key>PostNotification</key><string>com.test.preview/changed</string></dict>
+  <dict><key>cell</key><string>PSStaticTextCell</string><key>label</key><string>Collapsed</string>
+        <key>height</key><integer>0</integer></dict>
+  <dict><key>cell</key><string>PSSwitchCell</string><key>label</key><string>Locked</string>
+        <key>key</key><string>locked</string><key>defaults</key><string>com.test.preview</string>
+        <key>enabled</key><false/></dict>
+  <dict><key>cell</key><string>PSButtonCell</string><key>label</key><string>Reset</string>
+        <key>action</key><string>resetEverything</string>
+        <key>confirmation</key><dict><key>title</key><string>Reset?</string>
+          <key>prompt</key><string>All settings go back.</string>
+          <key>okTitle</key><string>Reset</string><key>cancelTitle</key><string>Keep</string></dict></dict>
+  <dict><key>cell</key><string>PSGroupCell</string><key>label</key><string>Tuning</string></dict>
+  <dict><key>cell</key><string>PSSliderCell</string><key>label</key><string>Level</string>
+        <key>key</key><string>level</string><key>defaults</key><string>com.test.preview</string>
+        <key>default</key><real>2</real><key>min</key><real>1</real><key>max</key><real>5</real></dict>
+</array></dict></plist>)";
+
+class PreviewSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UIHost::reset();
+        clock_ = std::make_shared<ManualClock>();
+        RunLoop::main().reset(clock_);
+        DeviceRoot::setRoot(root_.path());
+        Bundle::setPreferredLanguages({"en"});
+        DarwinNotifyCenter::center().clearPostedNotifications();
+        writeText(bundle_ / "PreviewTest.bundle/Info.plist", kInfo);
+        writeText(bundle_ / "PreviewTest.bundle/Root.plist", kRoot);
+        session_ = std::make_unique<PreviewSession>((bundle_ / "PreviewTest.bundle").string());
+        session_->open();
+    }
+    void TearDown() override {
+        session_.reset();
+        UIPreviewHost::reset();
+        UIHost::reset();
+        RunLoop::main().reset(nullptr);
+        Bundle::setPreferredLanguages({});
+    }
+
+    json act(json event) { return session_->handleEvent(event); }
+
+    // The row shown with the title, or null.
+    static json rowTitled(const json& screen, const std::string& title) {
+        for (const json& group : screen["groups"]) {
+            for (const json& row : group["rows"]) {
+                if (row["title"] == title) return row;
+            }
+        }
+        return nullptr;
+    }
+
+    TemporaryFolder root_;
+    TemporaryFolder bundle_;
+    std::shared_ptr<ManualClock> clock_;
+    std::unique_ptr<PreviewSession> session_;
+};
+
+TEST_F(PreviewSessionTest, TheScreenShowsGroupsAndRowsAsTheirCellsDo) {
+    const json screen = session_->screen();
+    EXPECT_EQ(screen["navigation"]["title"], "Preview Test");
+    EXPECT_TRUE(screen["navigation"]["back"].is_null());
+    ASSERT_EQ(screen["groups"].size(), 2u);
+    EXPECT_EQ(screen["groups"][0]["header"], "Main");
+    EXPECT_EQ(screen["groups"][0]["footer"], "Main footer");
+    EXPECT_EQ(screen["groups"][1]["header"], "Tuning");
+
+    const json power = rowTitled(screen, "Power");
+    EXPECT_EQ(power["kind"], "switch");
+    EXPECT_EQ(power["on"], true);  // the row's default
+    EXPECT_EQ(power["enabled"], true);
+    EXPECT_EQ(power["key"], "power");
+    EXPECT_EQ(rowTitled(screen, "Locked")["enabled"], false);
+    EXPECT_TRUE(rowTitled(screen, "Collapsed").is_null()) << "a row of height 0 is not on the screen";
+    const json level = rowTitled(screen, "Level");
+    EXPECT_EQ(level["kind"], "slider");
+    EXPECT_DOUBLE_EQ(level["value"].get<double>(), 2.0);
+    EXPECT_DOUBLE_EQ(level["min"].get<double>(), 1.0);
+    EXPECT_DOUBLE_EQ(level["max"].get<double>(), 5.0);
+    EXPECT_TRUE(screen["alert"].is_null());
+}
+
+TEST_F(PreviewSessionTest, AFlipReachesThePreferenceFileAndTheNotificationFollowsOnTheRunLoop) {
+    const json power = rowTitled(session_->screen(), "Power");
+    json screen = act({{"type", "switch"}, {"section", power["section"]}, {"row", power["row"]}});
+    ASSERT_EQ(screen["ok"], true) << screen.dump();
+    EXPECT_EQ(rowTitled(screen, "Power")["on"], false);
+    ASSERT_EQ(screen["preferences"].size(), 1u);
+    EXPECT_EQ(screen["preferences"][0]["domain"], "com.test.preview");
+    EXPECT_EQ(screen["preferences"][0]["content"]["power"], false);
+
+    RunLoop::main().advance(1.0);  // past any debounce of the page
+    screen = session_->screen();
+    ASSERT_EQ(screen["notifications"].size(), 1u);
+    EXPECT_EQ(screen["notifications"][0]["name"], "com.test.preview/changed");
+    EXPECT_TRUE(std::regex_match(screen["notifications"][0]["time"].get<std::string>(),
+                                 std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d)")));
+}
+
+TEST_F(PreviewSessionTest, AConfirmationIsAModalDialogWhoseActionsArePressedByIndex) {
+    const json reset = rowTitled(session_->screen(), "Reset");
+    json screen = act({{"type", "tap"}, {"section", reset["section"]}, {"row", reset["row"]}});
+    ASSERT_EQ(screen["ok"], true) << screen.dump();
+    ASSERT_TRUE(screen["alert"].is_object()) << screen.dump();
+    EXPECT_EQ(screen["alert"]["title"], "Reset?");
+    EXPECT_EQ(screen["alert"]["message"], "All settings go back.");
+    EXPECT_EQ(screen["alert"]["style"], "sheet");  // the framework asks for confirmation with a sheet
+    ASSERT_EQ(screen["alert"]["actions"].size(), 2u);
+
+    // While it is up, the page under it takes no touch.
+    const json power = rowTitled(screen, "Power");
+    json refused = act({{"type", "switch"}, {"section", power["section"]}, {"row", power["row"]}});
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_EQ(rowTitled(refused, "Power")["on"], true);
+
+    size_t keep = 0;
+    for (const json& action : screen["alert"]["actions"]) {
+        if (action["title"] == "Keep") keep = action["index"].get<size_t>();
+    }
+    EXPECT_EQ(screen["alert"]["actions"][keep]["style"], "cancel");
+    screen = act({{"type", "alert"}, {"index", keep}});
+    EXPECT_EQ(screen["ok"], true) << screen.dump();
+    EXPECT_TRUE(screen["alert"].is_null());
+}
+
+TEST_F(PreviewSessionTest, ActsAFingerCouldNotDoAreRefusedWithAReason) {
+    const json screen = session_->screen();
+    const json locked = rowTitled(screen, "Locked");
+    const json level = rowTitled(screen, "Level");
+    struct Case {
+        const char* what;
+        json event;
+        const char* reason;  // a part of the error
+    };
+    const Case cases[] = {
+        {"no type", json{{"section", 0}}, "no \"type\""},
+        {"unknown type", json{{"type", "wiggle"}}, "unknown event type"},
+        {"no row", json{{"type", "tap"}}, "names no row"},
+        {"row out of range", json{{"type", "tap"}, {"section", 0}, {"row", 99}}, "there is no row 99 of group 0"},
+        {"collapsed row", json{{"type", "tap"}, {"section", 0}, {"row", 1}}, "there is no row 1 of group 0"},
+        {"disabled switch", json{{"type", "switch"}, {"section", locked["section"]}, {"row", locked["row"]}}, "disabled"},
+        {"switch on a slider row", json{{"type", "switch"}, {"section", level["section"]}, {"row", level["row"]}},
+         "has no switch"},
+        {"slider without value", json{{"type", "slider"}, {"section", level["section"]}, {"row", level["row"]}},
+         "number \"value\""},
+        {"back on the first page", json{{"type", "back"}}, "first page"},
+        {"alert with none shown", json{{"type", "alert"}, {"index", 0}}, "no alert"},
+        {"missing bar button", json{{"type", "bar"}, {"index", 3}}, "no such bar button"},
+    };
+    for (const Case& test : cases) {
+        const json answer = act(test.event);
+        EXPECT_EQ(answer["ok"], false) << test.what;
+        EXPECT_NE(answer.value("error", std::string()).find(test.reason), std::string::npos)
+            << test.what << ": " << answer.value("error", std::string());
+    }
+    EXPECT_EQ(rowTitled(session_->screen(), "Locked")["on"], false) << "the disabled switch stayed as it was";
+}
+
+TEST_F(PreviewSessionTest, ASliderMoveIsStoredAsTheRowsValue) {
+    const json level = rowTitled(session_->screen(), "Level");
+    const json screen = act({{"type", "slider"}, {"section", level["section"]}, {"row", level["row"]}, {"value", 4.5}});
+    ASSERT_EQ(screen["ok"], true) << screen.dump();
+    EXPECT_DOUBLE_EQ(rowTitled(screen, "Level")["value"].get<double>(), 4.5);
+    EXPECT_DOUBLE_EQ(screen["preferences"][0]["content"]["level"].get<double>(), 4.5);
+}
+
+TEST_F(PreviewSessionTest, TextTypedIntoAnAlertsFieldIsThereForItsAction) {
+    auto alert = UIAlertController::alertControllerWithTitle("Name", std::nullopt, UIAlertControllerStyle::Alert);
+    alert->addTextFieldWithConfigurationHandler([](UITextField& field) { field.setPlaceholder("name"); });
+    auto typed = std::make_shared<std::string>();
+    // The handler holds the alert weakly, as an alert's own action must.
+    auto save = [weak = std::weak_ptr(alert), typed](const std::shared_ptr<UIAlertAction>&) {
+        if (auto shown = weak.lock()) *typed = shown->textFields().at(0)->text();
+    };
+    alert->addAction(UIAlertAction::actionWithTitle("Save", UIAlertActionStyle::Default, save));
+    session_->navigationController()->topViewController()->presentViewController(alert, false, nullptr);
+
+    json screen = act({{"type", "alertText"}, {"index", 0}, {"text", "Ada"}});
+    ASSERT_EQ(screen["ok"], true) << screen.dump();
+    EXPECT_EQ(screen["alert"]["textFields"][0]["text"], "Ada");
+    EXPECT_EQ(screen["alert"]["textFields"][0]["placeholder"], "name");
+    EXPECT_EQ(act({{"type", "alertText"}, {"index", 1}, {"text", "x"}})["ok"], false);
+    screen = act({{"type", "alert"}, {"index", 0}});
+    EXPECT_TRUE(screen["alert"].is_null());
+    EXPECT_EQ(*typed, "Ada");
+}
+
+// Answers every firm press with one preview page.
+class PeekingDelegate : public Object, public UIViewControllerPreviewingDelegate {
+public:
+    std::shared_ptr<UIViewController> viewControllerForLocation(UIViewControllerPreviewing&, CGPoint) override {
+        auto preview = std::make_shared<UIViewController>();
+        preview->init();
+        preview->setTitle("Peeked");
+        return preview;
+    }
+};
+
+TEST_F(PreviewSessionTest, AFirmPressShowsThePeekWhichTakesTheNextTouch) {
+    const json power = rowTitled(session_->screen(), "Power");
+    const json press{{"type", "firmPress"}, {"section", power["section"]}, {"row", power["row"]}};
+    // Without a preview registration nothing peeks.
+    EXPECT_TRUE(act(press)["peek"].is_null());
+
+    auto page = std::dynamic_pointer_cast<PSListController>(session_->navigationController()->topViewController());
+    ASSERT_TRUE(page);
+    auto delegate = std::make_shared<PeekingDelegate>();
+    ASSERT_TRUE(UIViewControllerPreviews::registerForPreviewingWithDelegate(*page, delegate, page->table()));
+    json screen = act(press);
+    ASSERT_EQ(screen["ok"], true) << screen.dump();
+    ASSERT_TRUE(screen["peek"].is_object()) << screen.dump();
+    EXPECT_EQ(screen["peek"]["title"], "Peeked");
+
+    EXPECT_EQ(act({{"type", "switch"}, {"section", power["section"]}, {"row", power["row"]}})["ok"], false);
+    screen = act({{"type", "peekRelease"}});
+    EXPECT_EQ(screen["ok"], true) << screen.dump();
+    EXPECT_TRUE(screen["peek"].is_null());
+    EXPECT_EQ(rowTitled(screen, "Power")["on"], true) << "the touch during the peek changed nothing";
+    EXPECT_EQ(act({{"type", "peekRelease"}})["ok"], false);
+}
+
+TEST(PreviewSessionErrors, AFolderThatIsNoBundleShowsTheErrorAndAnEmptyScreen) {
+    TemporaryFolder folder;
+    PreviewSession session(folder.path().string());
+    session.open();
+    const json screen = session.screen();
+    EXPECT_TRUE(screen["groups"].empty());
+    ASSERT_FALSE(screen["messages"].empty());
+    EXPECT_EQ(screen["messages"][0]["error"], true);
+    EXPECT_NE(screen["messages"][0]["text"].get<std::string>().find("does not load"), std::string::npos);
+    EXPECT_EQ(session.handleEvent({{"type", "back"}})["ok"], false);
+}
+
+TEST(PreviewServerRules, OnlyThisServersOwnHostAndOriginAreAccepted) {
+    struct Case {
+        const char* value;
+        bool host;
+        bool origin;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:8765", true, false},
+        {"localhost:8765", true, false},
+        {"http://127.0.0.1:8765", false, true},
+        {"http://localhost:8765", false, true},
+        {"127.0.0.1:8766", false, false},
+        {"127.0.0.1", false, false},
+        {"evil.example:8765", false, false},
+        {"127.0.0.1:8765.evil.example", false, false},
+        {"http://127.0.0.1:8765.evil.example", false, false},
+        {"https://127.0.0.1:8765", false, false},
+        {"http://evil.example", false, false},
+        {"null", false, false},
+        {"", false, false},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(PreviewServer::isAllowedHost(test.value, 8765), test.host) << test.value;
+        EXPECT_EQ(PreviewServer::isAllowedOrigin(test.value, 8765), test.origin) << test.value;
+    }
+}
+
+TEST(PreviewScreenValues, ColoursAndPropertyListValuesBecomeJson) {
+    EXPECT_EQ(PreviewScreen::colorJson(UIColor::colorWithRed(1, 0, 0, 1)), "#ff0000");
+    EXPECT_EQ(PreviewScreen::colorJson(UIColor::colorWithRed(0, 0, 1, 0.5)), "#0000ff80");
+    EXPECT_TRUE(PreviewScreen::colorJson(nullptr).is_null());
+
+    Dictionary dictionary;
+    dictionary["flag"] = Value(true);
+    dictionary["count"] = Value(int64_t{-3});
+    dictionary["bytes"] = Value(Bytes{0x01, 0x02});
+    dictionary["when"] = Value(Date{10});
+    dictionary["list"] = Value(Array{Value("a"), Value(1.5)});
+    const json converted = PreviewScreen::valueJson(Value(dictionary));
+    EXPECT_EQ(converted, json::parse(R"({"flag":true,"count":-3,"bytes":{"data":"AQI="},"when":{"date":10.0},
+                                        "list":["a",1.5]})"));
+    // Deep nesting is cut, never followed without end.
+    Value deep = Value(Array{});
+    for (int level = 0; level < 200; ++level) deep = Value(Array{deep});
+    EXPECT_NO_THROW(PreviewScreen::valueJson(deep).dump());
+}
+
+}  // namespace
+}  // namespace ovp::test

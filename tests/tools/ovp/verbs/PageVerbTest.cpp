@@ -1,0 +1,139 @@
+// `ovp page` through the built binary: the JSON contract over a real bundle, values read from
+// the device root, hidden and disabled rows, another plist of the bundle, the text form, and
+// failures as one line with a non-zero exit.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/defaults/PreferenceStore.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/CommandLine.h"
+
+namespace ovp {
+namespace {
+
+using nlohmann::json;
+using test::quoted;
+using test::shell;
+const std::string& ovp = test::ovpCommand();
+
+class PageVerbTest : public ::testing::Test {
+protected:
+    int page(const std::string& arguments) {
+        return shell(ovp + " page " + arguments + " --root " + quoted(folder_ / "root") + " > " +
+                     quoted(folder_ / "out.txt") + " 2> " + quoted(folder_ / "err.txt"));
+    }
+    json pageJson(const std::string& arguments) {
+        EXPECT_EQ(page(arguments + " --json"), 0) << error();
+        return json::parse(test::readText(folder_ / "out.txt"));
+    }
+    std::string output() { return test::readText(folder_ / "out.txt"); }
+    std::string error() { return test::readText(folder_ / "err.txt"); }
+
+    void SetUp() override { std::filesystem::create_directories(folder_ / "root"); }
+
+    test::TemporaryFolder folder_;
+};
+
+std::string fixture(const std::string& relative) { return quoted(test::dataPath("fixtures/bundles/" + relative)); }
+
+TEST_F(PageVerbTest, JsonDescribesEveryRowOfARealBundle) {
+    json out = pageJson(fixture("10-ablaze/Preferences"));
+    EXPECT_EQ(out["title"], "Ablaze");
+    EXPECT_EQ(out["bundle"], "com.level3tjg.ablaze14");
+    ASSERT_EQ(out["rows"].size(), 12u);
+    for (size_t index = 0; index < out["rows"].size(); ++index) {
+        const json& row = out["rows"][index];
+        EXPECT_EQ(row["index"], index);
+        for (const char* field : {"group", "cell", "cellType", "label", "key", "value", "height", "hidden", "enabled"}) {
+            EXPECT_TRUE(row.contains(field)) << index << " " << field;
+        }
+    }
+    const json& music = out["rows"][1];
+    EXPECT_EQ(music["group"], 0);
+    EXPECT_EQ(music["cell"], "PSSwitchCell");
+    EXPECT_EQ(music["cellType"], 6);
+    EXPECT_EQ(music["label"], "Music");
+    EXPECT_EQ(music["key"], "enableMusic");
+    EXPECT_EQ(music["value"], true);  // the row's default: nothing stored yet
+    EXPECT_TRUE(music["height"].is_null());
+    EXPECT_EQ(music["hidden"], false);
+    EXPECT_EQ(music["enabled"], true);
+    const json& style = out["rows"][5];
+    EXPECT_EQ(style["cell"], "PSSegmentCell");
+    EXPECT_EQ(style["group"], 1);
+    EXPECT_EQ(style["value"], 1);
+    EXPECT_TRUE(out["rows"][4]["value"].is_null());  // a group row has no value
+    EXPECT_EQ(out["fallbacks"].size(), 1u);
+}
+
+TEST_F(PageVerbTest, ValuesComeFromTheDeviceRoot) {
+    auto before = DeviceRoot::root();
+    DeviceRoot::setRoot(folder_ / "root");
+    ASSERT_TRUE(PreferenceStore::setValue("com.level3tjg.ablaze14", "enableMusic", Value(false)));
+    ASSERT_TRUE(PreferenceStore::setValue("com.level3tjg.ablaze14", "fps", Value("60")));
+    DeviceRoot::setRoot(before);
+    json out = pageJson(fixture("10-ablaze/Preferences"));
+    EXPECT_EQ(out["rows"][1]["value"], false);
+    EXPECT_EQ(out["rows"][11]["value"], "60");
+}
+
+TEST_F(PageVerbTest, HiddenAndDisabledRowsAndOtherPlists) {
+    test::writeText(folder_ / "Tweak/Resources/Root.plist",
+                    "{ title = Tweak; items = ( { cell = PSGroupCell; label = Main; },"
+                    " { cell = PSSwitchCell; label = Gone; height = 0; key = gone; defaults = com.test.tweak; },"
+                    " { cell = PSButtonCell; label = Tall; height = \"88\"; enabled = 0; } ); }");
+    test::writeText(folder_ / "Tweak/Resources/More.plist", "{ title = More; items = ( { cell = PSLinkCell; label = Deep; } ); }");
+    json out = pageJson(quoted(folder_ / "Tweak"));
+    EXPECT_EQ(out["title"], "Tweak");
+    EXPECT_TRUE(out["bundle"].is_null());  // no Info.plist
+    const json& gone = out["rows"][1];
+    EXPECT_EQ(gone["height"], 0);
+    EXPECT_EQ(gone["hidden"], true);
+    EXPECT_EQ(gone["value"], nullptr);
+    const json& tall = out["rows"][2];
+    EXPECT_EQ(tall["height"], 88);
+    EXPECT_EQ(tall["hidden"], false);
+    EXPECT_EQ(tall["enabled"], false);
+
+    json more = pageJson(quoted(folder_ / "Tweak") + " --plist More");
+    ASSERT_EQ(more["rows"].size(), 1u);
+    EXPECT_EQ(more["rows"][0]["label"], "Deep");
+
+    json timer = pageJson(fixture("04-betteralarm") + " --plist Timer");
+    EXPECT_EQ(timer["rows"].size(), 20u);
+}
+
+TEST_F(PageVerbTest, TextFormPrintsOneLinePerRow) {
+    ASSERT_EQ(page(fixture("07-photicon")), 0) << error();
+    std::string text = output();
+    EXPECT_NE(text.find("title: \"Photicon\""), std::string::npos);
+    EXPECT_NE(text.find("2\tgroup 1\tPSSwitchCell\t\"Enabled\"\tkey \"PHEnabled\"\tvalue true"), std::string::npos) << text;
+    EXPECT_NE(text.find("height 200"), std::string::npos);
+    EXPECT_NE(error().find("note: cell class \"CRPSTableViewCell\" is not available"), std::string::npos) << error();
+}
+
+TEST_F(PageVerbTest, FailuresAreOneLine) {
+    const std::string cases[] = {
+        quoted(folder_ / "missing"),
+        fixture("02-rescale") + " --plist ../Outside",
+        fixture("02-rescale") + " --plist NoSuchPage",
+    };
+    for (const std::string& arguments : cases) {
+        EXPECT_NE(page(arguments), 0) << arguments;
+        std::string message = error();
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_EQ(message.rfind("ovp: page: ", 0), 0u) << message;
+        EXPECT_TRUE(output().empty()) << arguments;
+    }
+    EXPECT_NE(shell(ovp + " page " + fixture("02-rescale") + " --root " + quoted(folder_ / "nowhere") + " 2> " +
+                    quoted(folder_ / "err.txt")),
+              0);
+    EXPECT_NE(error().find("nowhere"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ovp
