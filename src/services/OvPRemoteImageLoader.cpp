@@ -109,6 +109,11 @@ bool OvPRemoteImageLoader::isLoading(const std::string& key) const {
     return waiting_.count(key) != 0;
 }
 
+size_t OvPRemoteImageLoader::loadingCount() const {
+    std::lock_guard lock(mutex_);
+    return waiting_.size();
+}
+
 void OvPRemoteImageLoader::start(const Request& request) {
     auto url = Url::URLWithString(request.url);
     if (!url) {

@@ -64,6 +64,8 @@ public:
 
     // Whether a download for the key is running.
     bool isLoading(const std::string& key) const;
+    // How many keys are being downloaded.
+    size_t loadingCount() const;
 
     // Width and height a picture's header declares (PNG, JPEG, GIF), read without decoding.
     static std::optional<std::pair<uint32_t, uint32_t>> declaredSize(const Bytes& data);
