@@ -23,6 +23,7 @@
 #include "platform/ui/drawing/UIImage.h"
 #include "platform/ui/gestures/UILongPressGestureRecognizer.h"
 #include "platform/ui/host/UIHost.h"
+#include "platform/ui/text/UIFont.h"
 #include "platform/ui/views/UIImageView.h"
 #include "platform/ui/views/UILabel.h"
 #include "src/appearance/PSViewControllerTint.h"
@@ -186,6 +187,21 @@ TEST_F(OvPListControllerCellsTest, ContinuousSlidersAndNumberKeypadsByLocale) {
         EXPECT_EQ(std::dynamic_pointer_cast<PSEditableTableCell>(cellAt(*page, 3))->textField()->keyboardType(),
                   UIKeyboardType::Default);
     }
+}
+
+TEST_F(OvPListControllerCellsTest, AFontsRowShowsTheChosenFontInThatFont) {
+    auto fontsRow = [](const char* chosen) {
+        return item({{"cell", Value("PSLinkListCell")}, {"label", Value("Font")}, {"key", Value(std::string("font") + chosen)},
+                     {"detail", Value("OvListFontsController")}, {"default", Value(chosen)},
+                     {"validValues", Value(Array{Value(chosen)})}, {"validTitles", Value(Array{Value(chosen)})}});
+    };
+    auto page = open({fontsRow(".SFUIDisplay-Bold"), fontsRow("Not A Font")});
+    auto listed = cellAt(*page, 0)->detailTextLabel();
+    ASSERT_EQ(listed->text(), std::optional<std::string>(".SFUIDisplay-Bold"));
+    EXPECT_EQ(listed->font()->fontName(), ".SFUIDisplay-Bold");
+    auto unlisted = cellAt(*page, 1)->detailTextLabel();
+    EXPECT_TRUE(UIFont::equal(unlisted->font(), UIFont::systemFontOfSize(unlisted->font()->pointSize())));
+    EXPECT_NE(unlisted->font()->fontName(), "Not A Font");
 }
 
 TEST_F(OvPListControllerCellsTest, DisablingARowStopsItsTouchesAndItsControl) {
