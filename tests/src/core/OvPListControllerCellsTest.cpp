@@ -48,6 +48,12 @@ public:
 };
 OVP_DEFINE_CLASS(DecoratedTestPage) { builder.method("longPressed:", OVP_IMPL(longPressed)); }
 
+// The colour display row that bundles load from elsewhere; the page only knows its name.
+class OvColorDisplayCell : public PSTableCell {
+    OVP_CLASS(OvColorDisplayCell, PSTableCell)
+};
+OVP_DEFINE_CLASS(OvColorDisplayCell) {}
+
 namespace {
 
 using test::item;
@@ -202,6 +208,22 @@ TEST_F(OvPListControllerCellsTest, AFontsRowShowsTheChosenFontInThatFont) {
     auto unlisted = cellAt(*page, 1)->detailTextLabel();
     EXPECT_TRUE(UIFont::equal(unlisted->font(), UIFont::systemFontOfSize(unlisted->font()->pointSize())));
     EXPECT_NE(unlisted->font()->fontName(), "Not A Font");
+}
+
+TEST_F(OvPListControllerCellsTest, ColourDisplayRowsGetThePageAsParentAndModernDeveloperRowsAreFixedBeforeDisplay) {
+    auto page = open({item({{"cell", Value("PSLinkCell")}, {"cellClass", Value("OvColorDisplayCell")}, {"label", Value("Colour")}}),
+                      item({{"cell", Value("PSTableCell")}, {"cellClass", Value("OvPDeveloperCellModern")},
+                            {"label", Value("Ada")}, {"imageSize", Value(24)}})});
+    cellAt(*page, 0);
+    EXPECT_EQ(page->specifiers()[0]->propertyForKey("parent").objectAs<Object>(), page);
+
+    auto modern = std::dynamic_pointer_cast<OvPDeveloperCellModern>(cellAt(*page, 1));
+    ASSERT_TRUE(modern);
+    modern->setImage(std::make_shared<UIImage>(RgbaImage{4, 4, Bytes(64, 0xFF)}, 1));
+    modern->imageView()->setFrame({0, 0, 10, 10});
+    page->performSelector("tableView:willDisplayCell:forRowAtIndexPath:", Value(page->table()), Value(modern),
+                          Value(page->indexPathForSpecifier(page->specifiers()[1])));
+    EXPECT_EQ(modern->imageView()->bounds().height(), 24);
 }
 
 TEST_F(OvPListControllerCellsTest, DisablingARowStopsItsTouchesAndItsControl) {
