@@ -199,7 +199,15 @@ Json PreviewCells::describe(PSListController& page, const std::shared_ptr<UITabl
     out["class"] = cell ? Json(cell->className()) : Json(nullptr);
     Json detail = nullptr;
     if (auto editable = std::dynamic_pointer_cast<PSEditableTableCell>(cell); editable && editable->textField()) {
-        detail = editable->textField()->text();
+        auto field = editable->textField();
+        // A secure field shows dots, one per character, as on the device.
+        if (field->isSecureTextEntry()) {
+            std::string dots;
+            for (uint64_t index = 0; index < NSAttributedString::utf16Length(field->text()); ++index) dots += "\u2022";
+            detail = dots;
+        } else {
+            detail = field->text();
+        }
     } else if (auto label = cell ? cell->detailTextLabel() : nullptr; label && label->text()) {
         detail = *label->text();
     }
