@@ -60,25 +60,22 @@ OVP_DEFINE_CLASS(UIPasteboard) {
     builder.method("name", OVP_IMPL(name))
         .method("changeCount", OVP_IMPL(changeCount))
         .method("numberOfItems", OVP_IMPL(numberOfItems))
-        .method("string", OVP_IMPL(string))
-        .method("setString:", OVP_IMPL(setString))
-        .method("strings", OVP_IMPL(strings))
-        .method("setStrings:", OVP_IMPL(setStrings))
+        .property("string", OVP_IMPL(string), OVP_IMPL(setString))
+        .property("strings", OVP_IMPL(strings), OVP_IMPL(setStrings))
         .method("hasStrings", OVP_IMPL(hasStrings))
-        .method("URL", [](const UIPasteboard& self) -> Value {
-            std::optional<Url> url = self.URL();
-            return url ? Value(url->absoluteString()) : Value();
-        })
-        .method("setURL:", [](UIPasteboard& self, const std::string& text) {
-            if (std::optional<Url> url = Url::URLWithString(text)) self.setURL(*url);
-        })
+        .property("URL",
+                  [](const UIPasteboard& self) -> Value {
+                      std::optional<Url> url = self.URL();
+                      return url ? Value(url->absoluteString()) : Value();
+                  },
+                  [](UIPasteboard& self, const std::string& text) {
+                      if (std::optional<Url> url = Url::URLWithString(text)) self.setURL(*url);
+                  })
         .method("hasURLs", OVP_IMPL(hasURLs))
-        .method("image", OVP_IMPL(image))
-        .method("setImage:", OVP_IMPL(setImage))
+        .property("image", OVP_IMPL(image), OVP_IMPL(setImage))
         .method("images", OVP_IMPL(images))
         .method("hasImages", OVP_IMPL(hasImages))
-        .method("color", OVP_IMPL(color))
-        .method("setColor:", OVP_IMPL(setColor))
+        .property("color", OVP_IMPL(color), OVP_IMPL(setColor))
         .method("colors", OVP_IMPL(colors))
         .method("hasColors", OVP_IMPL(hasColors))
         .method("valueForPasteboardType:", OVP_IMPL(valueForPasteboardType))

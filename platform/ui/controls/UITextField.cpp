@@ -13,38 +13,28 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UITextField) {
-    builder.method("text", OVP_IMPL(text))
-        .method("setText:", OVP_IMPL(setText))
-        .method("attributedText", OVP_IMPL(attributedText))
-        .method("setAttributedText:", OVP_IMPL(setAttributedText))
-        .method("placeholder", OVP_IMPL(placeholder))
-        .method("setPlaceholder:", OVP_IMPL(setPlaceholder))
-        .method("attributedPlaceholder", OVP_IMPL(attributedPlaceholder))
-        .method("setAttributedPlaceholder:", OVP_IMPL(setAttributedPlaceholder))
-        .method("font", OVP_IMPL(font))
-        .method("setFont:", OVP_IMPL(setFont))
-        .method("textColor", OVP_IMPL(textColor))
-        .method("setTextColor:", OVP_IMPL(setTextColor))
-        .method("textAlignment", OVP_IMPL(textAlignment))
-        .method("setTextAlignment:", OVP_IMPL(setTextAlignment))
-        .method("keyboardType", [](const UITextField& self) { return self.keyboardType(); })
-        .method("setKeyboardType:", [](UITextField& self, UIKeyboardType type) { self.setKeyboardType(type); })
-        .method("returnKeyType", [](const UITextField& self) { return self.returnKeyType(); })
-        .method("setReturnKeyType:", [](UITextField& self, UIReturnKeyType type) { self.setReturnKeyType(type); })
-        .method("isSecureTextEntry", [](const UITextField& self) { return self.isSecureTextEntry(); })
-        .method("setSecureTextEntry:", [](UITextField& self, bool secure) { self.setSecureTextEntry(secure); })
+    builder.property("text", OVP_IMPL(text), OVP_IMPL(setText))
+        .property("attributedText", OVP_IMPL(attributedText), OVP_IMPL(setAttributedText))
+        .property("placeholder", OVP_IMPL(placeholder), OVP_IMPL(setPlaceholder))
+        .property("attributedPlaceholder", OVP_IMPL(attributedPlaceholder), OVP_IMPL(setAttributedPlaceholder))
+        .property("font", OVP_IMPL(font), OVP_IMPL(setFont))
+        .property("textColor", OVP_IMPL(textColor), OVP_IMPL(setTextColor))
+        .property("textAlignment", OVP_IMPL(textAlignment), OVP_IMPL(setTextAlignment))
+        .property("keyboardType", [](const UITextField& self) { return self.keyboardType(); },
+                  [](UITextField& self, UIKeyboardType type) { self.setKeyboardType(type); })
+        .property("returnKeyType", [](const UITextField& self) { return self.returnKeyType(); },
+                  [](UITextField& self, UIReturnKeyType type) { self.setReturnKeyType(type); })
+        .property("secureTextEntry", "isSecureTextEntry",
+                  [](const UITextField& self) { return self.isSecureTextEntry(); },
+                  [](UITextField& self, bool secure) { self.setSecureTextEntry(secure); })
         .method("setAutocorrectionType:",
                 [](UITextField& self, UITextAutocorrectionType type) { self.setAutocorrectionType(type); })
         .method("setAutocapitalizationType:",
                 [](UITextField& self, UITextAutocapitalizationType type) { self.setAutocapitalizationType(type); })
-        .method("clearButtonMode", OVP_IMPL(clearButtonMode))
-        .method("setClearButtonMode:", OVP_IMPL(setClearButtonMode))
-        .method("inputView", OVP_IMPL(inputView))
-        .method("setInputView:", OVP_IMPL(setInputView))
-        .method("inputAccessoryView", OVP_IMPL(inputAccessoryView))
-        .method("setInputAccessoryView:", OVP_IMPL(setInputAccessoryView))
-        .method("selectedRange", OVP_IMPL(selectedRange))
-        .method("setSelectedRange:", OVP_IMPL(setSelectedRange))
+        .property("clearButtonMode", OVP_IMPL(clearButtonMode), OVP_IMPL(setClearButtonMode))
+        .property("inputView", OVP_IMPL(inputView), OVP_IMPL(setInputView))
+        .property("inputAccessoryView", OVP_IMPL(inputAccessoryView), OVP_IMPL(setInputAccessoryView))
+        .property("selectedRange", OVP_IMPL(selectedRange), OVP_IMPL(setSelectedRange))
         .method("isEditing", OVP_IMPL(isEditing));
 }
 

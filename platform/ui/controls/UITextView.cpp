@@ -12,22 +12,14 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UITextView) {
-    builder.method("text", OVP_IMPL(text))
-        .method("setText:", OVP_IMPL(setText))
-        .method("attributedText", OVP_IMPL(attributedText))
-        .method("setAttributedText:", OVP_IMPL(setAttributedText))
-        .method("font", OVP_IMPL(font))
-        .method("setFont:", OVP_IMPL(setFont))
-        .method("textColor", OVP_IMPL(textColor))
-        .method("setTextColor:", OVP_IMPL(setTextColor))
-        .method("textAlignment", OVP_IMPL(textAlignment))
-        .method("setTextAlignment:", OVP_IMPL(setTextAlignment))
-        .method("isEditable", OVP_IMPL(isEditable))
-        .method("setEditable:", OVP_IMPL(setEditable))
-        .method("isSelectable", OVP_IMPL(isSelectable))
-        .method("setSelectable:", OVP_IMPL(setSelectable))
-        .method("selectedRange", OVP_IMPL(selectedRange))
-        .method("setSelectedRange:", OVP_IMPL(setSelectedRange));
+    builder.property("text", OVP_IMPL(text), OVP_IMPL(setText))
+        .property("attributedText", OVP_IMPL(attributedText), OVP_IMPL(setAttributedText))
+        .property("font", OVP_IMPL(font), OVP_IMPL(setFont))
+        .property("textColor", OVP_IMPL(textColor), OVP_IMPL(setTextColor))
+        .property("textAlignment", OVP_IMPL(textAlignment), OVP_IMPL(setTextAlignment))
+        .property("editable", "isEditable", OVP_IMPL(isEditable), OVP_IMPL(setEditable))
+        .property("selectable", "isSelectable", OVP_IMPL(isSelectable), OVP_IMPL(setSelectable))
+        .property("selectedRange", OVP_IMPL(selectedRange), OVP_IMPL(setSelectedRange));
 }
 
 UITextView::UITextView() : font_(UIFont::systemFontOfSize(12)), textColor_(UIColor::blackColor()) {}

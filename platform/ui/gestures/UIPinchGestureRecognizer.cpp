@@ -6,7 +6,7 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UIPinchGestureRecognizer) {
-    builder.method("scale", OVP_IMPL(scale)).method("setScale:", OVP_IMPL(setScale)).method("velocity", OVP_IMPL(velocity));
+    builder.property("scale", OVP_IMPL(scale), OVP_IMPL(setScale)).method("velocity", OVP_IMPL(velocity));
 }
 
 bool UIPinchGestureRecognizer::span(CGFloat& distance) const {

@@ -7,8 +7,7 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UIRotationGestureRecognizer) {
-    builder.method("rotation", OVP_IMPL(rotation))
-        .method("setRotation:", OVP_IMPL(setRotation))
+    builder.property("rotation", OVP_IMPL(rotation), OVP_IMPL(setRotation))
         .method("velocity", OVP_IMPL(velocity));
 }
 
