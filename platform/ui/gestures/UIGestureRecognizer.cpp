@@ -26,6 +26,7 @@ OVP_DEFINE_CLASS(UIGestureRecognizer) {
         .property("delegate", OVP_IMPL(delegate), OVP_IMPL(setDelegate))
         .property("enabled", "isEnabled", OVP_IMPL(isEnabled), OVP_IMPL(setEnabled))
         .method("view", OVP_IMPL(view))
+        // Spelling kept on purpose: the platform's own private selector.
         .method("_setView:", OVP_IMPL(setView))
         .property("cancelsTouchesInView", OVP_IMPL(cancelsTouchesInView), OVP_IMPL(setCancelsTouchesInView))
         .method("requireGestureRecognizerToFail:", OVP_IMPL(requireGestureRecognizerToFail))
