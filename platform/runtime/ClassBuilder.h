@@ -350,8 +350,8 @@ public:
 
     // A property's getter and setter: property("minimumValue", getter, setter) registers
     // "minimumValue" and "setMinimumValue:". Where the getter is spelt otherwise, as the
-    // platform spells most flags, name it first: property("continuous", "isContinuous",
-    // getter, setter) registers "isContinuous" and "setContinuous:".
+    // platform spells most flags, give its selector after the name: property("continuous",
+    // "isContinuous", getter, setter) registers "isContinuous" and "setContinuous:".
     template <typename G, typename S>
     ClassBuilder& property(std::string_view name, G getter, S setter) {
         return property(name, name, std::move(getter), std::move(setter));
