@@ -3,14 +3,12 @@
 
 #include <cmath>
 
-#include "platform/ui/drawing/CGContext.h"
-#include "platform/ui/drawing/UIBezierPath.h"
 #include "platform/ui/drawing/UIColor.h"
-#include "platform/ui/drawing/UIGraphicsImageRenderer.h"
 #include "platform/ui/drawing/UIImage.h"
 #include "platform/ui/views/UIImageView.h"
 #include "src/cells/OvPBrandGlyphs.h"
 #include "src/cells/OvPDeveloperLinks.h"
+#include "src/util/UIImageScale.h"
 
 namespace ovp {
 namespace {
@@ -81,19 +79,10 @@ double OvPDeveloperCellModern::imageSize() const {
 }
 
 std::shared_ptr<UIImage> OvPDeveloperCellModern::roundedImage(const std::shared_ptr<UIImage>& image, double side) {
+    // No side to round to (zero, negative, not a number): the picture is shown as it is.
     if (!image || !(side > 0) || !std::isfinite(side)) return image;
-    // The image helpers answer this when they are linked in.
-    if (image->respondsToSelector("roundedImageWithSize:")) {
-        if (auto rounded = image->performSelector("roundedImageWithSize:", Value(side)).objectAs<UIImage>()) return rounded;
-    }
-    auto format = UIGraphicsImageRendererFormat::defaultFormat();
-    format->setOpaque(false);
-    UIGraphicsImageRenderer renderer({side, side}, format);
-    return renderer.imageWithActions([&](UIGraphicsImageRendererContext& context) {
-        const CGRect square{0, 0, side, side};
-        context.cgContext().clipToPath(*UIBezierPath::bezierPathWithOvalInRect(square));
-        image->drawInRect(square);
-    });
+    auto rounded = UIImageScale::roundedRectImageFromImage(image, side);
+    return rounded ? rounded : image;
 }
 
 void OvPDeveloperCellModern::setImage(const std::shared_ptr<UIImage>& image) {

@@ -49,7 +49,7 @@ public:
     std::shared_ptr<UIColor> tintColor() const { return tintColor_; }
     void setTintColor(const std::shared_ptr<UIColor>& color) override { tintColor_ = color; }
 
-    // The picture as a circle of the side (through the image helpers when they are linked).
+    // The picture as a circle of the side (the image helpers' rounding).
     static std::shared_ptr<UIImage> roundedImage(const std::shared_ptr<UIImage>& image, double side);
 
 private:
