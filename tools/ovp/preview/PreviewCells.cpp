@@ -28,6 +28,9 @@
 #include "src/cells/OvPDeveloperCell.h"
 #include "src/cells/OvPDeveloperCellModern.h"
 #include "src/cells/OvPDeveloperLinks.h"
+#include "src/cells/OvPImageCell.h"
+#include "src/cells/OvPImageCell2.h"
+#include "src/cells/OvPImageCellMedia.h"
 #include "src/cells/OvPValueCell.h"
 #include "src/core/OvPListController.h"
 #include "src/core/OvPListControllerCells.h"
@@ -99,6 +102,26 @@ std::optional<Picture> pictureOf(PSListController& page, const std::shared_ptr<U
         auto cache = library ? OvPListControllerCells::avatarCachePath(*library, *modern) : std::nullopt;
         if (picture.image && cache) picture.path = cache;
         if (!picture.image) picture.kind = "placeholder";
+        return picture;
+    }
+    if (auto pictureRow = std::dynamic_pointer_cast<OvPImageCell>(cell)) {
+        Picture picture;
+        picture.image = pictureRow->animated() && pictureRow->animatedImage() ? pictureRow->animatedImage()
+                                                                               : pictureRow->image();
+        if (!pictureRow->path().empty()) picture.path = pictureRow->path();
+        picture.kind = pictureRow->path() == OvPImageCellMedia::kPlaceholderPath ? "placeholder"
+                       : pictureRow->video()                                     ? "video"
+                       : pictureRow->animated()                                  ? "animated"
+                                                                                 : "still";
+        return picture;
+    }
+    if (auto objectRow = std::dynamic_pointer_cast<OvPImageCell2>(cell)) {
+        Picture picture;
+        picture.image = objectRow->image();
+        auto owner = objectRow->specifier();
+        const Value path = owner ? owner->propertyForKey("imagePath") : Value();
+        if (const std::string* text = path.asString(); text && owner->propertyForKey("cellImage").isNull()) picture.path = *text;
+        if (picture.image && picture.image->isAnimated()) picture.kind = "animated";
         return picture;
     }
     if (row) {

@@ -164,7 +164,8 @@ TEST_F(PageVerbTest, DeveloperAvatarsFromAnAvatarServer) {
     test::writeText(folder_ / "Dev/Resources/Root.plist",
                     "{ title = Dev; items = ( { cell = PSTableCell; cellClass = OvPDeveloperCellModern; label = Ada;"
                     " username = ada; provider = github; imageSize = 30; },"
-                    " { cell = PSTableCell; cellClass = OvPDeveloperCell; devName = Bob; username = \"../bob\"; } ); }");
+                    " { cell = PSTableCell; cellClass = OvPDeveloperCell; devName = Bob; username = \"../bob\"; },"
+                    " { cell = PSTableCell; cellClass = OvPImageCell; label = Picture; } ); }");
     const std::string arguments = quoted(folder_ / "Dev") + " --avatar-server " + server.url("");
     json first = pageJson(arguments);
     const json& image = first["rows"][0]["image"];
@@ -178,6 +179,12 @@ TEST_F(PageVerbTest, DeveloperAvatarsFromAnAvatarServer) {
     EXPECT_TRUE(std::filesystem::exists(folder_ / "root/var/mobile/Library/Caches/github_ada.png"));
     // A name that would leave the cache folder fetches and writes nothing.
     EXPECT_TRUE(first["rows"][1]["image"].is_null()) << first["rows"][1].dump();
+
+    // A picture row without a picture shows the placeholder.
+    const json& placeholder = first["rows"][2]["image"];
+    ASSERT_TRUE(placeholder.is_object()) << first["rows"][2].dump();
+    EXPECT_EQ(placeholder["kind"], "placeholder");
+    EXPECT_EQ(placeholder["id"], "img2");
 
     json second = pageJson(arguments);  // from the cache: no request
     EXPECT_EQ(second["rows"][0]["image"]["kind"], "still");
