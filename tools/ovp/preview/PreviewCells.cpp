@@ -9,6 +9,7 @@
 #include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/loop/DispatchQueue.h"
 #include "platform/foundation/loop/RunLoop.h"
+#include "platform/foundation/net/Url.h"
 #include "platform/prefs/cells/PSEditableTableCell.h"
 #include "platform/prefs/pages/PSListController.h"
 #include "platform/ui/controls/UIDatePicker.h"
@@ -268,6 +269,15 @@ Json PreviewCells::header(PSListController& page) {
 }
 
 Json PreviewCells::tint(PSListController& page) { return hex(PSViewControllerTint::ovp_tintColor(page)); }
+
+bool PreviewCells::useAvatarServer(const std::string& server) {
+    auto url = Url::URLWithString(server);
+    if (!url || !url->isWebURL()) return false;
+    std::string base = server;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    OvPDeveloperLinks::setServiceBases({base + "/github", base + "/twitter", base, base});
+    return true;
+}
 
 void PreviewCells::settleDownloads(double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -41,6 +41,11 @@ public:
     // The page's tint, "#RRGGBB" or null.
     static Json tint(PSListController& page);
 
+    // Points the developer services at one http(s) server of one's own (tests, offline use):
+    // <server>/github/<user>, <server>/twitter/<user>, <server>/wiki/..., <server>/avatar/....
+    // False for an address that is no http(s) address.
+    static bool useAvatarServer(const std::string& server);
+
     // Waits (at most `seconds`) for the avatar downloads the page's rows started and hands
     // their pictures over, so a description made afterwards shows them.
     static void settleDownloads(double seconds);

@@ -30,11 +30,9 @@
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/app/SettingsApp.h"
-#include "platform/foundation/net/Url.h"
 #include "platform/ui/drawing/UIImage.h"
 #include "platform/ui/tables/UITableViewCell.h"
 #include "platform/ui/host/UIHost.h"
-#include "src/cells/OvPDeveloperLinks.h"
 #include "tools/ovp/VerbRegistry.h"
 #include "tools/ovp/preview/PreviewCells.h"
 
@@ -127,14 +125,6 @@ void makeCells(PSListController& page) {
     }
 }
 
-// Points the developer services at one server: <server>/github/<user>, /twitter, /wiki, /avatar.
-void useAvatarServer(const std::string& server) {
-    auto url = Url::URLWithString(server);
-    if (!url || !url->isWebURL()) throw CommandError("page: --avatar-server " + server + " is not an http(s) address");
-    std::string base = server;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    OvPDeveloperLinks::setServiceBases({base + "/github", base + "/twitter", base, base});
-}
 
 std::string text(const json& value) { return value.is_null() ? "-" : value.dump(); }
 
@@ -156,7 +146,9 @@ void run(const PageOptions& options) {
         if (!FileSystem::isDirectory(options.root)) throw CommandError("page: device root " + options.root + " is not a folder");
         DeviceRoot::setRoot(options.root);
     }
-    if (!options.avatarServer.empty()) useAvatarServer(options.avatarServer);
+    if (!options.avatarServer.empty() && !preview::PreviewCells::useAvatarServer(options.avatarServer)) {
+        throw CommandError("page: --avatar-server " + options.avatarServer + " is not an http(s) address");
+    }
     UIHost::reset();
     SettingsApp::Options appOptions;
     if (!options.plist.empty()) appOptions.plistName = options.plist;
