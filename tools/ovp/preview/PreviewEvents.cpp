@@ -21,6 +21,7 @@
 #include "platform/ui/tables/UITableView.h"
 #include "platform/ui/tables/UITableViewCell.h"
 #include "platform/ui/controls/UITextField.h"
+#include "tools/ovp/preview/PreviewCellEvents.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
 namespace ovp::preview {
@@ -115,7 +116,8 @@ std::string PreviewEvents::apply(UINavigationController& navigation, const json&
     }
 
     static constexpr const char* kRowTypes[] = {"tap", "switch", "slider", "segment", "text", "longPress", "firmPress"};
-    if (std::find(std::begin(kRowTypes), std::end(kRowTypes), type) == std::end(kRowTypes)) {
+    if (std::find(std::begin(kRowTypes), std::end(kRowTypes), type) == std::end(kRowTypes) &&
+        !PreviewCellEvents::handles(type)) {
         return "unknown event type \"" + type + "\"";
     }
     auto section = integerField(event, "section");
@@ -125,6 +127,7 @@ std::string PreviewEvents::apply(UINavigationController& navigation, const json&
     auto cell = PreviewScreen::cellAt(navigation, indexPath);
     if (!cell) return "there is no " + rowName(*section, *row) + " on the page";
     const std::string refused = "the " + rowName(*section, *row) + " does not take that touch (disabled)";
+    if (PreviewCellEvents::handles(type)) return PreviewCellEvents::apply(type, cell, event, rowName(*section, *row));
 
     if (type == "tap") {
         auto page = PreviewScreen::topPage(navigation);
