@@ -78,6 +78,10 @@ public:
     // Pushes a page showing one of the bundle's plists on top of the stack, as a bundle
     // controller pushing it would; nullptr when the plist is not one of the bundle's.
     std::shared_ptr<PSListController> pushPlist(const std::string& plistName);
+    // The plist a stand-in page shows for a missing page class: the bundle plist whose name
+    // the class name holds, the longest such ("BetterAlarmTimerController" -> "Timer"); ""
+    // when none does.
+    std::string guessPlistName(const std::string& className) const;
 
 private:
     SettingsApp() = default;
@@ -89,7 +93,6 @@ private:
     void preparePage(const std::shared_ptr<UIViewController>& controller);
     void checkRows(PSListController& page);
     void checkRow(PSListController& page, const std::shared_ptr<PSSpecifier>& row);
-    std::string guessPlistName(const std::string& className) const;
     void report(const std::string& message);
     // Reports a strings table of the plist that exists but does not parse.
     void checkStringsTable(const std::string& plistName);
