@@ -31,8 +31,12 @@ std::string normal(const fs::path& path) {
 Result<std::shared_ptr<LintBundle>> LintBundle::open(const std::string& path) {
     auto opened = SettingsApp::open(path);
     if (!opened) return opened.error();
+    return forApp(*opened, path);
+}
+
+std::shared_ptr<LintBundle> LintBundle::forApp(std::shared_ptr<SettingsApp> app, const std::string& path) {
     std::shared_ptr<LintBundle> bundle(new LintBundle());
-    bundle->app_ = *opened;
+    bundle->app_ = std::move(app);
     fs::path base = normal(path);
     bundle->base_ = FileSystem::isDirectory(base) ? base.string() : base.parent_path().string();
     bundle->readFiles();

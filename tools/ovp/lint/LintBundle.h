@@ -57,6 +57,9 @@ public:
     // Nothing but an error when no bundle is found at `path` (a bundle folder in either form,
     // a source tree or an entry file).
     static Result<std::shared_ptr<LintBundle>> open(const std::string& path);
+    // The bundle an open Settings app shows (the preview's), read without opening another;
+    // `path` is what the app was opened from.
+    static std::shared_ptr<LintBundle> forApp(std::shared_ptr<SettingsApp> app, const std::string& path);
 
     const SettingsApp& app() const { return *app_; }
     const PreferenceBundleLocation& location() const { return app_->location(); }

@@ -47,6 +47,8 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
   .row + .row::before { content: ""; position: absolute; top: 0; left: 16px; right: 0; border-top: 0.5px solid var(--sep); }
   .row.tappable { cursor: pointer; }
   .row.tappable:active { background: var(--pressed); }
+  .row.revealed { animation: reveal 1.6s ease-out; }
+  @keyframes reveal { from { background: color-mix(in srgb, var(--tint) 35%, var(--cell)); } to { background: var(--cell); } }
   .row.disabled { opacity: .45; }
   .row .icon { width: 29px; height: 29px; border-radius: 7px; background: var(--tint); flex: none; }
   .row .title { flex: 1 1 auto; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
@@ -98,7 +100,8 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
   #peek .pactions { width: 320px; background: var(--cell); border-radius: 14px; overflow: hidden; }
   #peek .pactions:empty { display: none; }
   #peek .pactions button { display: block; width: 100%; padding: 12px; border-top: 0.5px solid var(--sep); }
-  #panel { flex: 1 1 auto; min-width: 320px; max-width: 640px; font-size: 14px; }
+  /* The author's panel keeps its light look in either appearance. */
+  #panel { flex: 1 1 auto; min-width: 320px; max-width: 640px; font-size: 14px; color: #000; }
   #panel section { background: #fff; border-radius: 10px; padding: 12px 16px; margin-bottom: 16px; }
   #panel h2 { font-size: 13px; text-transform: uppercase; color: #6d6d72; margin: 0 0 8px; }
   #panel ol { margin: 0; padding-left: 20px; font-family: ui-monospace, Menlo, monospace; font-size: 12px; }
@@ -109,6 +112,11 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
   .empty { color: var(--second); }
   .hint { color: var(--second); font-size: 12px; }
   #panel label { display: flex; gap: 8px; align-items: center; }
+  #searchfield { width: 100%; font: inherit; padding: 6px 8px; border: 0.5px solid #c6c6c8; border-radius: 8px; }
+  #search ol { font-family: inherit; font-size: 13px; margin-top: 8px; }
+  #search li { cursor: pointer; padding: 3px 0; }
+  #search li:hover { color: #007aff; }
+  #search .where { color: #8e8e93; }
   /* A screenshot (?shot=1): the phone's screen alone, edge to edge. */
   body.shot { padding: 0; display: block; background: var(--bg); }
   body.shot #panel { display: none; }
@@ -128,6 +136,9 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
     <div class="fields"></div></div><div class="actions"></div></div></div>
 </div>
 <div id="panel">
+  <section id="search"><h2>Search</h2>
+    <input type="search" id="searchfield" placeholder="Label, footer or key" autocomplete="off">
+    <ol class="results"></ol><div class="empty"></div></section>
   <section id="appearance"><h2>Appearance</h2>
     <label><input type="checkbox" id="darktoggle"> Dark appearance</label></section>
   <section id="messages"><h2>Messages</h2><div class="list"></div></section>
@@ -138,6 +149,8 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
 <script>
 "use strict";
 let lastText = "";
+// The row (or group, with row null) a search result opened; marked until the next act.
+let revealed = null;
 let busy = false;
 // Requests are numbered so that a slow answer never draws over a newer one.
 let requested = 0;
@@ -152,6 +165,7 @@ function el(tag, className, text) {
 
 async function send(event) {
   busy = true;
+  revealed = null;
   const number = ++requested;
   try {
     const response = await fetch("/api/event", { method: "POST", headers: { "Content-Type": "application/json" },
@@ -176,6 +190,10 @@ function drawRow(row) {
   node.dataset.row = row.row;
   node.dataset.kind = row.kind;
   if (row.key) node.dataset.key = row.key;
+  if (revealed && revealed.section === row.section && revealed.row === row.row) {
+    node.classList.add("revealed");
+    node.dataset.revealed = "true";
+  }
   if (row.height && row.height !== 44) node.style.minHeight = row.height + "px";
   if (!row.enabled) node.classList.add("disabled");
   // White is the standard cell; leaving it to the style lets the dark appearance draw it.
@@ -268,6 +286,7 @@ function drawScreen(screen) {
   screen.groups.forEach((group) => {
     const node = el("div", "group");
     node.dataset.section = group.section;
+    if (revealed && revealed.row === null && revealed.section === group.section) node.dataset.revealed = "true";
     node.appendChild(group.header ? el("div", "header", group.header) : el("div", "nohead"));
     if (group.rows.length) {
       const rows = el("div", "rows");
@@ -379,6 +398,65 @@ function setDark(on) {
 setDark(params.get("dark") === "1");
 darkToggle.addEventListener("change", () => setDark(darkToggle.checked));
 if (params.get("shot") === "1") document.body.classList.add("shot");
+
+// Settings search: matches as the author types; a click opens the row's page and shows the row.
+const searchField = document.getElementById("searchfield");
+let searchTimer = null;
+let searchNumber = 0;
+searchField.addEventListener("input", () => {
+  clearTimeout(searchTimer);
+  searchTimer = setTimeout(runSearch, 150);
+});
+async function runSearch() {
+  const query = searchField.value.trim();
+  const number = ++searchNumber;
+  const list = document.querySelector("#search .results");
+  const note = document.querySelector("#search .empty");
+  if (!query) {
+    list.replaceChildren();
+    note.textContent = "";
+    return;
+  }
+  try {
+    const response = await fetch("/api/search?q=" + encodeURIComponent(query), { cache: "no-store" });
+    const answer = await response.json();
+    if (number !== searchNumber) return;
+    list.replaceChildren();
+    answer.matches.forEach((match) => {
+      const item = el("li", "result");
+      item.appendChild(el("span", "where", match.path.join(" \u203A ") + " \u203A "));
+      item.appendChild(el("span", "label", match.label || match.key || ""));
+      if (match.matched.indexOf("label") < 0) item.appendChild(el("span", "where", "  (" + match.matched.join(", ") + ")"));
+      item.addEventListener("click", () => openMatch(match));
+      list.appendChild(item);
+    });
+    note.textContent = answer.matches.length ? "" : "no row matches";
+  } catch (failure) {
+    console.warn("preview: the search did not answer", failure);
+  }
+}
+async function openMatch(match) {
+  busy = true;
+  const number = ++requested;
+  try {
+    const response = await fetch("/api/open", { method: "POST", headers: { "Content-Type": "application/json" },
+                                                body: JSON.stringify({ route: match.route, item: match.item }) });
+    const screen = await response.json();
+    if (!screen.ok && screen.error) console.warn("preview:", screen.error);
+    revealed = screen.reveal || null;
+    show(screen, true, number);
+    if (revealed) {
+      const where = '[data-section="' + revealed.section + '"]';
+      const node = revealed.row === null ? document.querySelector("#content .group" + where)
+                 : document.querySelector("#content .row" + where + '[data-row="' + revealed.row + '"]');
+      if (node) node.scrollIntoView({ block: "center" });
+    }
+  } catch (failure) {
+    console.warn("preview: the server did not answer", failure);
+  } finally {
+    busy = false;
+  }
+}
 
 document.getElementById("peekpop").addEventListener("click", () => send({ type: "peekPop" }));
 document.getElementById("peekrelease").addEventListener("click", () => send({ type: "peekRelease" }));

@@ -28,7 +28,7 @@ protected:
               "{ title = TITLE; items = ("
               " { cell = PSGroupCell; label = GENERAL; footerText = GENERAL_FOOTER; },"
               " { cell = PSSwitchCell; label = ENABLED; key = enabled; defaults = com.example.finder; },"
-              " { cell = PSLinkCell; label = MORE; pushToPlist = More; } ); }");
+              " { cell = PSLinkCell; label = MORE; detail = OvPListController; pushToPlist = More; } ); }");
         write("Resources/More.plist",
               "{ title = More; items = ("
               " { cell = PSGroupCell; label = SOUNDS; },"

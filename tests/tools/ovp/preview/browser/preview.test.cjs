@@ -188,6 +188,29 @@ async function main() {
     check(after === before + 1, "a burst of 3 flips posted " + (after - before) + " notifications, not 1");
     check(names[names.length - 1] === notification, "the last notification is " + names[names.length - 1]);
     await page.screenshot({ path: path.join(outDir, "after-burst.png"), fullPage: true });
+
+    // The settings search finds a row of the second page by its label and opens it there.
+    await page.fill("#searchfield", "log level");
+    await page.waitForSelector("#search .results li");
+    const results = await page.$$eval("#search .results li", (items) => items.map((item) => item.textContent));
+    check(results.length === 1 && /Advanced/.test(results[0]) && /Log Level/.test(results[0]),
+          "the search for \"log level\" found " + JSON.stringify(results));
+    await page.click("#search .results li");
+    await page.waitForFunction(() => document.getElementById("navtitle").textContent === "Advanced");
+    await page.waitForSelector(".row[data-revealed=true][data-key=logLevel]");
+    await page.fill("#searchfield", "no such setting anywhere");
+    await page.waitForFunction(() => document.querySelector("#search .empty").textContent === "no row matches");
+    await page.click("#back");
+    await page.waitForFunction(() => document.getElementById("navtitle").textContent === "Example");
+
+    // The dark appearance, and back.
+    await page.check("#darktoggle");
+    const dark = await page.$eval("#phone", (node) => getComputedStyle(node).backgroundColor);
+    check(dark === "rgb(0, 0, 0)", "the dark appearance draws the page in " + dark);
+    await page.screenshot({ path: path.join(outDir, "dark.png"), fullPage: true });
+    await page.uncheck("#darktoggle");
+    const light = await page.$eval("#phone", (node) => getComputedStyle(node).backgroundColor);
+    check(light === "rgb(242, 242, 247)", "the light appearance draws the page in " + light);
     console.log("browser test: passed; screenshots in " + outDir);
   } finally {
     if (browser) await browser.close();
