@@ -1,5 +1,5 @@
 // `ovp shot BUNDLE [-o FILE.png] [--plist NAME] [--lang CODE] [--dark] [--width PX] [--root DIR]
-// [--chromium PROGRAM]`: renders a bundle's page as the web preview shows it into a PNG, for
+// [--standins FILE] [--chromium PROGRAM]`: renders a bundle's page as the web preview shows it into a PNG, for
 // READMEs, release notes and golden-image tests. The preview runs inside this process on a
 // free port of 127.0.0.1 for as long as the shot takes; Debian's chromium draws it headless
 // (HeadlessChromium). --dark draws the Settings app's dark appearance; the height follows the
@@ -31,6 +31,7 @@ struct ShotOptions {
     std::string language;
     std::string root;
     std::string chromium;
+    std::string standIns;
     bool dark = false;
     int width = 390;
 };
@@ -63,6 +64,7 @@ void run(const ShotOptions& options) {
 
     SettingsApp::Options appOptions;
     if (!options.plist.empty()) appOptions.plistName = options.plist;
+    if (!options.standIns.empty()) appOptions.standInsFile = options.standIns;
     preview::PreviewSession session(options.bundle, appOptions);
     session.open();
     if (!session.navigationController()) {
@@ -100,6 +102,7 @@ const VerbRegistration registration(85, [](CLI::App& app) {
     shot->add_option("--width", options->width, "Width of the picture in CSS pixels (default 390)")
         ->check(CLI::Range(240, 2400));
     shot->add_option("--root", options->root, "Device root folder the values are read from");
+    shot->add_option("--standins", options->standIns, "Stand-in file answering for the bundle's own code");
     shot->add_option("--chromium", options->chromium,
                      "The chromium program (default: $OVP_CHROMIUM, else chromium on PATH)");
     shot->callback([options] { run(*options); });

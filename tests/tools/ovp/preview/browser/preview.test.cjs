@@ -39,9 +39,10 @@ const outDir = argument("out");
 const domain = "com.example.exampleprefs";
 const notification = "com.example.exampleprefs/changed";
 
-function startPreview(root, folder) {
+function startPreview(root, folder, extra) {
   return new Promise((resolve, reject) => {
-    const child = spawn(ovp, ["preview", folder || bundle, "--root", root, "--port", "0"], { stdio: ["ignore", "pipe", "inherit"] });
+    const child = spawn(ovp, ["preview", folder || bundle, "--root", root, "--port", "0"].concat(extra || []),
+                        { stdio: ["ignore", "pipe", "inherit"] });
     let buffered = "";
     child.on("error", reject);
     child.on("exit", (code) => reject(new Error("ovp preview exited with status " + code + " before serving")));
@@ -109,7 +110,8 @@ async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   await checkBrokenBundle();
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "ovp-preview-"));
-  const { child, url } = await startPreview(root);
+  // The example's stand-in file answers for its controller's code (the Theme row's data source).
+  const { child, url } = await startPreview(root, bundle, ["--standins", path.join(bundle, "standins.plist")]);
   let browser;
   try {
     // Other hosts and other sites are refused.
@@ -138,6 +140,8 @@ async function main() {
     await page.waitForSelector("body[data-ready=true]");
     await page.waitForSelector(".row[data-key=enabled]");
     check((await page.textContent("#navtitle")) === "Example", "the root page is not titled Example");
+    const theme = await page.textContent(".row[data-key=theme] .detail");
+    check(theme === "Follow the System", "the Theme row shows \"" + theme + "\", not its stand-in's title");
     await page.screenshot({ path: path.join(outDir, "root-page.png"), fullPage: true });
 
     const rowsOfFirstGroup = () => page.$$eval('.group[data-section="0"] .row', (rows) => rows.length);
