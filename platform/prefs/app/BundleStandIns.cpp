@@ -1,8 +1,10 @@
 // Stand-ins for a bundle's own code, from a plist (see BundleStandIns.h).
 #include "platform/prefs/app/BundleStandIns.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <optional>
 
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/net/Url.h"
@@ -85,18 +87,22 @@ Result<BundleStandIns> BundleStandIns::fromDictionary(const Dictionary& entries,
 
 Class* BundleStandIns::makePageClass(Class* pageClass, Host host) const {
     static std::atomic<int> made{0};
-    Class* made_class = nullptr;
-    while (!made_class) made_class = Class::define("OvPStandInPage" + std::to_string(++made), pageClass);
+    if (!pageClass) return nullptr;
+    Class* pageOfFile = nullptr;
+    // A name some other code took already is skipped.
+    for (int attempt = 0; !pageOfFile && attempt < 1000; ++attempt)
+        pageOfFile = Class::define("OvPStandInPage" + std::to_string(++made), pageClass);
+    if (!pageOfFile) return nullptr;
     auto shared = std::make_shared<Host>(std::move(host));
     for (const auto& [selector, value] : entries_) {
         Dictionary entry = *value.asDictionary();
-        made_class->setMethod(selector, [selector, entry, shared](Object& self, Arguments) -> Value {
+        pageOfFile->setMethod(selector, [selector, entry, shared](Object& self, Arguments) -> Value {
             auto* page = dynamic_cast<PSListController*>(&self);
             if (!page) return entry.get("returns");
             return perform(selector, entry, *page, *shared);
         });
     }
-    return made_class;
+    return pageOfFile;
 }
 
 }  // namespace ovp

@@ -53,7 +53,7 @@ public:
     bool answers(const std::string& selector) const { return entries_.contains(selector); }
 
     // A new page class below `pageClass`, named uniquely, whose instances answer every selector
-    // of the file as the file says.
+    // of the file as the file says; nullptr without a page class.
     Class* makePageClass(Class* pageClass, Host host) const;
 
 private:
