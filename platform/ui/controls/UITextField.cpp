@@ -52,8 +52,9 @@ UITextField::UITextField() : font_(UIFont::systemFontOfSize(17)), textColor_(UIC
 
 void UITextField::setText(const std::string& text) {
     text_ = text;
+    textLength_ = NSAttributedString::utf16Length(text_);
     attributedText_.reset();
-    selectedRange_ = {NSAttributedString::utf16Length(text_), 0};
+    selectedRange_ = {textLength_, 0};
     setNeedsLayout();
 }
 
@@ -70,7 +71,8 @@ void UITextField::setAttributedText(const std::shared_ptr<NSAttributedString>& t
     }
     attributedText_ = std::make_shared<NSAttributedString>(*text);
     text_ = text->string();
-    selectedRange_ = {text->length(), 0};
+    textLength_ = NSAttributedString::utf16Length(text_);
+    selectedRange_ = {textLength_, 0};
 }
 
 void UITextField::setPlaceholder(const std::optional<std::string>& placeholder) {
@@ -108,21 +110,28 @@ void UITextField::setRightView(const std::shared_ptr<UIView>& view) {
 }
 
 void UITextField::setSelectedRange(const NSRange& range) {
-    const uint64_t length = NSAttributedString::utf16Length(text_);
-    const uint64_t location = std::min(range.location, length);
-    selectedRange_ = {location, std::min(range.length, length - location)};
+    const uint64_t location = std::min(range.location, textLength_);
+    selectedRange_ = {location, std::min(range.length, textLength_ - location)};
+}
+
+size_t UITextField::byteOffset(uint64_t utf16Index) const {
+    if (utf16Index >= textLength_) return text_.size();
+    return NSAttributedString::utf8Offset(text_, utf16Index);
 }
 
 void UITextField::replaceSelectedText(const std::string& text) {
-    const size_t begin = NSAttributedString::utf8Offset(text_, selectedRange_.location);
-    const size_t end = NSAttributedString::utf8Offset(text_, selectedRange_.max());
+    const size_t begin = byteOffset(selectedRange_.location);
+    const size_t end = byteOffset(selectedRange_.max());
     if (attributedText_) {
         auto changed = attributedText_->mutableCopy();
         changed->replaceCharactersInRange(selectedRange_, text);
         attributedText_ = std::make_shared<NSAttributedString>(*changed);
     }
+    const uint64_t removed = NSAttributedString::utf16Length(std::string_view(text_).substr(begin, end - begin));
     text_.replace(begin, end - begin, text);
-    selectedRange_ = {selectedRange_.location + NSAttributedString::utf16Length(text), 0};
+    const uint64_t typed = NSAttributedString::utf16Length(text);
+    textLength_ = textLength_ - removed + typed;
+    selectedRange_ = {selectedRange_.location + typed, 0};
     setNeedsLayout();
 }
 
@@ -187,7 +196,7 @@ bool UITextField::hostDeleteBackward() {
     NSRange range = selectedRange_;
     if (range.length == 0) {
         if (range.location == 0) return true;
-        const size_t end = NSAttributedString::utf8Offset(text_, range.location);
+        const size_t end = byteOffset(range.location);
         size_t begin = end;
         do {
             --begin;

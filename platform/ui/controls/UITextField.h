@@ -101,8 +101,14 @@ public:
 
 private:
     bool change(const NSRange& range, const std::string& replacement);
+    // The byte offset of a UTF-16 index into text_; the end of the text, where typing happens,
+    // costs nothing.
+    size_t byteOffset(uint64_t utf16Index) const;
 
     std::string text_;
+    // text_'s length in UTF-16 units, kept with it so that a keystroke does not measure the
+    // whole text again.
+    uint64_t textLength_ = 0;
     std::shared_ptr<NSAttributedString> attributedText_;
     std::optional<std::string> placeholder_;
     std::shared_ptr<NSAttributedString> attributedPlaceholder_;
