@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,9 +197,11 @@ void ChildProcess::kill(int signal) {
 int ChildProcess::wait() {
     if (waited_ || pid_ <= 0) return status_;
     int raw = 0;
-    while (::waitpid(pid_, &raw, 0) < 0) {
+    struct rusage usage {};
+    while (::wait4(pid_, &raw, 0, &usage) < 0) {
         if (errno != EINTR) break;
     }
+    peakKilobytes_ = usage.ru_maxrss;
     waited_ = true;
     status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     return status_;

@@ -41,6 +41,8 @@ public:
     void kill(int signal);
     // The exit status, or 128 + signal for a child ended by a signal.
     int wait();
+    // After wait(): the most memory the child held at once (its peak resident set), in KiB.
+    long peakKilobytes() const { return peakKilobytes_; }
     pid_t pid() const { return pid_; }
 
 private:
@@ -49,6 +51,7 @@ private:
     pid_t pid_ = -1;
     bool waited_ = false;
     int status_ = 0;
+    long peakKilobytes_ = 0;
     int input_ = -1, output_ = -1, error_ = -1;
     std::string outputBuffer_, errorBuffer_;
 };

@@ -12,6 +12,8 @@
 #include "platform/foundation/files/DeviceRoot.h"
 #include "src/util/NSDataCompression.h"
 #include "tests/platform/media/compression/CompressionStreamPump.h"
+#include "tests/support/CrossProcessSupport.h"
+#include "tests/support/ExpandingStreams.h"
 #include "tests/support/TestSupport.h"
 
 namespace ovp {
@@ -408,6 +410,52 @@ TEST_F(NSDataCompressionTest, ZlibInteroperatesWithPythonRawDeflate) {
                                                                      CompressionTypeZLIB);
     ASSERT_TRUE(decoded);
     EXPECT_TRUE(*decoded == plain);
+}
+
+// --- Limits --------------------------------------------------------------------------------
+
+TEST_F(NSDataCompressionTest, TheInMemoryShapeStopsAtItsLimitAndSaysWhy) {
+    const Bytes zeros(size_t{8} << 20, 0);
+    for (CompressionType type : kTypes) {
+        SCOPED_TRACE(nameOf(type));
+        auto compressed = NSDataCompression::compressedDataUsingAlgorithm(zeros, type);
+        ASSERT_TRUE(compressed);
+        CompressionFailure failure = COMPRESSION_FAILURE_NONE;
+        EXPECT_FALSE(NSDataCompression::dataUsingAlgorithm(*compressed, type, CompressionOperationDecode,
+                                                           CompressionLimits{zeros.size() - 1}, &failure));
+        EXPECT_EQ(failure, COMPRESSION_FAILURE_OUTPUT_LIMIT);
+        auto exact = NSDataCompression::dataUsingAlgorithm(*compressed, type, CompressionOperationDecode,
+                                                           CompressionLimits{zeros.size()}, &failure);
+        ASSERT_TRUE(exact);
+        EXPECT_TRUE(*exact == zeros);
+        Bytes damaged(compressed->begin(), compressed->begin() + static_cast<ptrdiff_t>(compressed->size() / 2));
+        EXPECT_FALSE(NSDataCompression::dataUsingAlgorithm(damaged, type, CompressionOperationDecode,
+                                                           CompressionLimits{}, &failure));
+        EXPECT_EQ(failure, COMPRESSION_FAILURE_DAMAGED);
+    }
+}
+
+// Decompresses /User/big.lzfse to /User/big.out in a process of its own, so that its peak
+// memory can be read.
+const test::HelperRole decompressFileRole("util-decompress-file", [] {
+    DeviceRoot::setRoot(test::helperSetting("ROOT"));
+    return NSDataCompression::decompressFile("/User/big.lzfse", "/User/big.out", CompressionTypeLZFSE, true) ? 0 : 1;
+});
+
+TEST_F(NSDataCompressionTest, FileToFileDecodesAStreamOverAGibibyteInBoundedMemory) {
+    auto peakOf = [&](size_t mebibytes) {
+        put("/User/big.lzfse", test::lzfseOfZeroMebibytes(mebibytes));
+        auto helper = test::ChildProcess::helper("util-decompress-file", {{"ROOT", root_.path().string()}});
+        EXPECT_EQ(helper->wait(), 0);
+        EXPECT_EQ(std::filesystem::file_size(host("/User/big.out")), uintmax_t{mebibytes} << 20);
+        std::filesystem::remove(host("/User/big.out"));
+        return helper->peakKilobytes() / 1024;
+    };
+    const long baseline = peakOf(1);
+    const long peak = peakOf(1100);  // past the old fixed 1 GiB
+    EXPECT_LT(peak, baseline + 96) << "baseline " << baseline << " MiB";
+    RecordProperty("peak_mib", std::to_string(peak));
+    RecordProperty("baseline_mib", std::to_string(baseline));
 }
 
 }  // namespace
