@@ -133,6 +133,10 @@ Result<Bytes> FileSystem::readFile(const std::filesystem::path& path, size_t max
     return bytes;
 }
 
+Result<std::pair<fs::path, int>> FileSystem::createTemporaryFileBeside(const fs::path& path, unsigned mode) {
+    return createTemporaryBeside(path, static_cast<mode_t>(mode));
+}
+
 Status FileSystem::writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     if (!path.has_filename()) return posixError(EISDIR, "cannot write", path);
     auto temporary = createTemporaryBeside(path, 0666);

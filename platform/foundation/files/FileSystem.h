@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <limits>
 #include <span>
+#include <utility>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
@@ -55,6 +56,11 @@ public:
     // Removes a file, a link (not what it points to) or a whole folder tree. ENOENT when
     // nothing is there.
     static Status remove(const std::filesystem::path& path);
+
+    // A new file beside `path` (".NAME.tmp-<random>", created exclusively with `mode`), for
+    // writers that rename it into place: its path and an open descriptor the caller closes.
+    static Result<std::pair<std::filesystem::path, int>> createTemporaryFileBeside(const std::filesystem::path& path,
+                                                                                unsigned mode);
 
     // A POSIX-domain error "<what> <path>: <reason of errno>".
     static Error posixError(int code, const std::string& what, const std::filesystem::path& path);
