@@ -161,6 +161,25 @@ Status FileSystem::writeFileAtomically(const std::filesystem::path& path, std::s
     return success();
 }
 
+Status FileSystem::writeNewFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    if (!path.has_filename()) return posixError(EISDIR, "cannot write", path);
+    if (entryExists(path)) return posixError(EEXIST, "cannot write", path);
+    auto temporary = createTemporaryBeside(path, 0666);
+    if (!temporary) return temporary.error();
+    fs::path temporaryPath = temporary->first;
+    Descriptor fd(temporary->second);
+    auto fail = [&](int code) {
+        ::unlink(temporaryPath.c_str());
+        return posixError(code, "cannot write", path);
+    };
+    if (!writeAll(fd.get(), bytes)) return fail(errno);
+    if (::fsync(fd.get()) != 0) return fail(errno);
+    if (fd.close() != 0) return fail(errno);
+    if (renameNoReplace(temporaryPath, path) != 0) return fail(errno);
+    syncFolder(folderOf(path));
+    return success();
+}
+
 Status FileSystem::copyFile(const std::filesystem::path& source, const std::filesystem::path& destination) {
     Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) return lastError("cannot open", source);

@@ -33,6 +33,11 @@ public:
     // its permission bits; a new one gets 0666 less the process's umask.
     static Status writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
+    // Writes a file that must not exist yet: it appears whole or not at all, and EEXIST when
+    // something is at `path` (checked in the same step as the rename, so nothing is replaced
+    // even by a race). 0666 less the umask.
+    static Status writeNewFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
     // Copies one regular file (links followed at the source) to `destination`, which must not
     // exist: the copy appears whole or not at all, with the source's permission bits and
     // modification time. EEXIST when the destination exists.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/OutputFile.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "platform/foundation/plist/PropertyListPrinter.h"
 #include "tools/ovp/VerbRegistry.h"
@@ -65,7 +66,7 @@ void convert(const ConvertOptions& options) {
     auto bytes = ovp::PropertyList::write(value, format);
     if (!bytes) throw CommandError(displayName(options.input) + ": cannot convert: " + bytes.error().description);
     if (isStandardStream(options.output)) return writeStandardOutput(bytes->data(), bytes->size());
-    auto written = ovp::FileSystem::writeFileAtomically(options.output, *bytes);
+    auto written = ovp::OutputFile::writeWhole(options.output, *bytes);
     if (!written) throw CommandError(written.error().description);
 }
 
