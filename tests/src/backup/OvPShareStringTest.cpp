@@ -12,6 +12,8 @@
 #include "platform/media/image/ImageCodec.h"
 #include "src/backup/OvPShareString.h"
 #include "src/util/NSDataCompression.h"
+#include "tests/support/CrossProcessSupport.h"
+#include "tests/support/ExpandingStreams.h"
 #include "tests/support/TestSupport.h"
 
 namespace ovp {
@@ -161,7 +163,7 @@ TEST_F(OvPShareStringTest, EveryFailingStepIsSilent) {
         {"space inside", valid.substr(0, 8) + " " + valid.substr(8), OvPShareStringOutcome::NotBase64},
         {"Base64 of text", Base64::encode(bytesOf("hello world")), OvPShareStringOutcome::NotCompressed},
         {"cut short", valid.substr(0, valid.size() / 2 / 4 * 4), OvPShareStringOutcome::NotCompressed},
-        {"too large once expanded", shareStringOfBytes(bomb), OvPShareStringOutcome::NotCompressed},
+        {"too large once expanded", shareStringOfBytes(bomb), OvPShareStringOutcome::TooLarge},
         {"LZFSE of text", shareStringOfBytes(bytesOf("hello world")), OvPShareStringOutcome::NotArchive},
         {"LZFSE of a plain plist", shareStringOfBytes(plist), OvPShareStringOutcome::NotArchive},
         {"array root", shareStringOf(Value(Array{Value("name")})), OvPShareStringOutcome::NotArchive},
@@ -237,6 +239,21 @@ TEST_F(OvPShareStringTest, KeepsAPictureAndIgnoresOneThatIsNoData) {
     reading = OvPShareString::read(shareStringOf(foreign), kTweak);
     ASSERT_TRUE(reading.accepted());
     EXPECT_FALSE(reading.backup->image);
+}
+
+// Decodes a share string of 1 GiB of zeros in a process of its own, so that its peak
+// memory can be read: exits 0 when the reading says "too large".
+const test::HelperRole expandingShareStringRole("backup-expanding-share-string", [] {
+    const std::string text = Base64::encode(test::lzfseOfZeroMebibytes(1024));
+    return OvPShareString::decode(text).outcome == OvPShareStringOutcome::TooLarge ? 0 : 1;
+});
+
+TEST(OvPShareStringLimits, AStringThatExpandsToAGibibyteStopsAtTheArchiveLimit) {
+    auto helper = test::ChildProcess::helper("backup-expanding-share-string", {});
+    ASSERT_EQ(helper->wait(), 0) << "the reading did not say too large";
+    // The archive limit is 64 MiB; decoding the whole gibibyte first would take more than 1 GiB.
+    EXPECT_LT(helper->peakKilobytes(), 320 * 1024) << "peak " << helper->peakKilobytes() / 1024 << " MiB";
+    RecordProperty("peak_mib", std::to_string(helper->peakKilobytes() / 1024));
 }
 
 }  // namespace
