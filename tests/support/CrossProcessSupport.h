@@ -42,6 +42,8 @@ public:
     // The exit status, or 128 + signal for a child ended by a signal.
     int wait();
     // After wait(): the most memory the child held at once (its peak resident set), in KiB.
+    // The kernel counts it from the fork, so it is at least what this process held then:
+    // start children whose peak matters while this process is small.
     long peakKilobytes() const { return peakKilobytes_; }
     pid_t pid() const { return pid_; }
 
