@@ -26,8 +26,7 @@ bool holdsGroup(const PSSpecifierArray& specifiers) {
 
 OVP_DEFINE_CLASS(PSListController) {
     using Self = PSListController;
-    builder.method("specifiers", OVP_IMPL(specifiers))
-        .method("setSpecifiers:", OVP_IMPL(setSpecifiers))
+    builder.property("specifiers", OVP_IMPL(specifiers), OVP_IMPL(setSpecifiers))
         .method("loadSpecifiersFromPlistName:target:",
                 OVP_IMPL(loadSpecifiersFromPlistName, PSSpecifierArray(const std::string&, const std::shared_ptr<Object>&)))
         .method("addSpecifier:", OVP_IMPL(addSpecifier))
