@@ -3,7 +3,8 @@
 // host paths here.
 //
 // With -o the data streams through in fixed-size chunks, so a file of any size (or a stream
-// that expands to any size) goes through in bounded memory; the output is an OutputFile (a
+// that expands to any size) goes through in bounded memory (lz4raw aside: one bare block has
+// no end marker and liblz4 decodes it whole); the output is an OutputFile (a
 // regular file appears whole or not at all; a device or FIFO is written in place). Standard
 // output gets nothing unless everything decoded, so the result is gathered in memory first,
 // within --max-output bytes (decoding refuses more, while it decodes, before taking memory for
