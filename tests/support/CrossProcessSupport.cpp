@@ -118,8 +118,15 @@ ChildProcess::~ChildProcess() {
     }
 }
 
-std::unique_ptr<ChildProcess> ChildProcess::helper(const std::string& role, std::map<std::string, std::string> settings) {
-    std::map<std::string, std::string> environment;
+std::map<std::string, std::string> ChildProcess::environmentForMeasuringMemory() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string value = options && *options ? std::string(options) + ":" : std::string();
+    return {{"ASAN_OPTIONS", value + "quarantine_size_mb=0:thread_local_quarantine_size_kb=0"}};
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::helper(const std::string& role, std::map<std::string, std::string> settings,
+                                                   const std::map<std::string, std::string>& extra) {
+    std::map<std::string, std::string> environment = extra;
     environment[kRoleVariable] = role;
     for (auto& [name, value] : settings) environment[kSettingPrefix + name] = value;
     auto self = std::filesystem::read_symlink("/proc/self/exe").string();

@@ -26,8 +26,15 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // This test program again, playing a helper role with the given settings.
-    static std::unique_ptr<ChildProcess> helper(const std::string& role, std::map<std::string, std::string> settings);
+    // This test program again, playing a helper role with the given settings (and any more
+    // environment variables).
+    static std::unique_ptr<ChildProcess> helper(const std::string& role, std::map<std::string, std::string> settings,
+                                                const std::map<std::string, std::string>& environment = {});
+
+    // The environment for a child whose peak memory a test reads: the address sanitizer
+    // keeps freed memory in quarantine (up to 256 MiB), which would count as held, so the
+    // child keeps none.
+    static std::map<std::string, std::string> environmentForMeasuringMemory();
 
     // The next line of stdout or stderr without its line break; nullopt at the end of
     // the stream or when nothing came within the (generous) time limit.

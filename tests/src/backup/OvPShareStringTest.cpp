@@ -241,19 +241,30 @@ TEST_F(OvPShareStringTest, KeepsAPictureAndIgnoresOneThatIsNoData) {
     EXPECT_FALSE(reading.backup->image);
 }
 
-// Decodes a share string of 1 GiB of zeros in a process of its own, so that its peak
-// memory can be read: exits 0 when the reading says "too large".
+// Decodes a share string of MEBIBYTES MiB of zeros in a process of its own, so that its peak
+// memory can be read: exits 0 when the reading says "too large" (or, for a small one, "not
+// an archive").
 const test::HelperRole expandingShareStringRole("backup-expanding-share-string", [] {
-    const std::string text = Base64::encode(test::lzfseOfZeroMebibytes(1024));
-    return OvPShareString::decode(text).outcome == OvPShareStringOutcome::TooLarge ? 0 : 1;
+    const size_t mebibytes = std::stoul(test::helperSetting("MEBIBYTES"));
+    const std::string text = Base64::encode(test::lzfseOfZeroMebibytes(mebibytes));
+    const auto outcome = OvPShareString::decode(text).outcome;
+    return outcome == (mebibytes > 64 ? OvPShareStringOutcome::TooLarge : OvPShareStringOutcome::NotArchive) ? 0 : 1;
 });
 
 TEST(OvPShareStringLimits, AStringThatExpandsToAGibibyteStopsAtTheArchiveLimit) {
-    auto helper = test::ChildProcess::helper("backup-expanding-share-string", {});
-    ASSERT_EQ(helper->wait(), 0) << "the reading did not say too large";
-    // The archive limit is 64 MiB; decoding the whole gibibyte first would take more than 1 GiB.
-    EXPECT_LT(helper->peakKilobytes(), 320 * 1024) << "peak " << helper->peakKilobytes() / 1024 << " MiB";
-    RecordProperty("peak_mib", std::to_string(helper->peakKilobytes() / 1024));
+    auto peakOf = [](const char* mebibytes) {
+        auto helper = test::ChildProcess::helper("backup-expanding-share-string", {{"MEBIBYTES", mebibytes}},
+                                                 test::ChildProcess::environmentForMeasuringMemory());
+        EXPECT_EQ(helper->wait(), 0) << "the reading of " << mebibytes << " MiB was not what it should be";
+        return helper->peakKilobytes() / 1024;
+    };
+    const long baseline = peakOf("1");
+    const long peak = peakOf("1024");
+    // The archive limit is 64 MiB (the output grows to it by doubling); decoding the whole
+    // gibibyte first would take more than 1 GiB.
+    EXPECT_LT(peak, baseline + 160) << "baseline " << baseline << " MiB";
+    RecordProperty("peak_mib", std::to_string(peak));
+    RecordProperty("baseline_mib", std::to_string(baseline));
 }
 
 }  // namespace

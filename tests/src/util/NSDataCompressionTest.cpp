@@ -439,16 +439,17 @@ TEST_F(NSDataCompressionTest, TheInMemoryShapeStopsAtItsLimitAndSaysWhy) {
 // memory can be read.
 const test::HelperRole decompressFileRole("util-decompress-file", [] {
     DeviceRoot::setRoot(test::helperSetting("ROOT"));
-    return NSDataCompression::decompressFile("/User/big.lzfse", "/User/big.out", CompressionTypeLZFSE, true) ? 0 : 1;
+    return NSDataCompression::decompressFile("/User/big.lzfse", "/User/big.out", CompressionTypeLZFSE, false) ? 0 : 1;
 });
 
 TEST_F(NSDataCompressionTest, FileToFileDecodesAStreamOverAGibibyteInBoundedMemory) {
     auto peakOf = [&](size_t mebibytes) {
         put("/User/big.lzfse", test::lzfseOfZeroMebibytes(mebibytes));
-        auto helper = test::ChildProcess::helper("util-decompress-file", {{"ROOT", root_.path().string()}});
+        auto helper = test::ChildProcess::helper("util-decompress-file", {{"ROOT", root_.path().string()}},
+                                                 test::ChildProcess::environmentForMeasuringMemory());
         EXPECT_EQ(helper->wait(), 0);
         EXPECT_EQ(std::filesystem::file_size(host("/User/big.out")), uintmax_t{mebibytes} << 20);
-        std::filesystem::remove(host("/User/big.out"));
+        std::filesystem::remove(host("/User/big.out"));  // the big one is not kept a moment longer
         return helper->peakKilobytes() / 1024;
     };
     const long baseline = peakOf(1);

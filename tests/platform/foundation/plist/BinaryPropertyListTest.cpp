@@ -379,9 +379,10 @@ const test::HelperRole expandingPlistRole("plist-expanding", [] {
 
 TEST(BinaryPropertyListReader, SharedReferencesStopAtTheMemoryLimitWhileReading) {
     // The children first, while this process is small (a child's peak counts from its fork).
-    auto baseline = test::ChildProcess::helper("plist-baseline", {});
+    const auto measuring = test::ChildProcess::environmentForMeasuringMemory();
+    auto baseline = test::ChildProcess::helper("plist-baseline", {}, measuring);
     ASSERT_EQ(baseline->wait(), 0);
-    auto expanding = test::ChildProcess::helper("plist-expanding", {});
+    auto expanding = test::ChildProcess::helper("plist-expanding", {}, measuring);
     ASSERT_EQ(expanding->wait(), 0);
     // The file is 1 MiB; the limit lets its tree take about 33 MiB before it is refused.
     const long base = baseline->peakKilobytes() / 1024;

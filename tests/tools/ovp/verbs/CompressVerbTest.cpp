@@ -93,7 +93,7 @@ TEST(CompressVerb, RefusesAnUnknownOrMissingAlgorithm) {
 // The most memory one run of `ovp` with these arguments held at once, in MiB.
 long peakMebibytesOf(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), test::binaryPath("tools/ovp/ovp").string());
-    test::ChildProcess child(arguments);
+    test::ChildProcess child(arguments, test::ChildProcess::environmentForMeasuringMemory());
     child.closeInput();
     EXPECT_EQ(child.wait(), 0) << arguments[1] << " " << arguments.back();
     return child.peakKilobytes() / 1024;
@@ -105,19 +105,19 @@ TEST(CompressVerb, DecompressingToAFileTakesBoundedMemoryHoweverLargeTheOutput) 
     for (const char* algorithm : {"lz4", "zlib", "lzma", "lzfse"}) {
         SCOPED_TRACE(algorithm);
         const std::string a = std::string(" -a ") + algorithm;
-        const std::filesystem::path small = folder / "small", big = folder / "big", out = folder / "out";
+        const std::filesystem::path small = folder / "small", big = folder / "big";
         ASSERT_EQ(shell("head -c 4096 /dev/zero | " + ovp + " compress" + a + " -o " + quoted(small)), 0);
         ASSERT_EQ(shell("head -c " + std::to_string(kOutputMebibytes << 20) + " /dev/zero | " + ovp + " compress" + a +
                         " -o " + quoted(big)),
                   0);
-        const long baseline = peakMebibytesOf({"decompress", "-a", algorithm, small.string(), "-o", out.string()});
-        const long peak = peakMebibytesOf({"decompress", "-a", algorithm, big.string(), "-o", out.string()});
-        EXPECT_EQ(std::filesystem::file_size(out), uintmax_t{kOutputMebibytes} << 20);
+        // To /dev/null, so that the test does not fill the disk; the regular file's way of
+        // writing is the same stream.
+        const long baseline = peakMebibytesOf({"decompress", "-a", algorithm, small.string(), "-o", "/dev/null"});
+        const long peak = peakMebibytesOf({"decompress", "-a", algorithm, big.string(), "-o", "/dev/null"});
         // Holding the output would take at least its 256 MiB.
         EXPECT_LT(peak, baseline + 96) << "baseline " << baseline << " MiB";
         RecordProperty(std::string("peak_mib_") + algorithm, std::to_string(peak));
         RecordProperty(std::string("baseline_mib_") + algorithm, std::to_string(baseline));
-        std::filesystem::remove(out);
         std::filesystem::remove(big);
     }
 }
