@@ -2,11 +2,17 @@
 // root, their preconditions, temporary files and failures, and interop with other tools.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/foundation/Assertion.h"
 #include "platform/foundation/files/DeviceRoot.h"
@@ -443,13 +449,29 @@ const test::HelperRole decompressFileRole("util-decompress-file", [] {
 });
 
 TEST_F(NSDataCompressionTest, FileToFileDecodesAStreamOverAGibibyteInBoundedMemory) {
+    // The destination is a FIFO this test drains and counts, so that a gibibyte of output
+    // never lands on the (shared) disk.
     auto peakOf = [&](size_t mebibytes) {
         put("/User/big.lzfse", test::lzfseOfZeroMebibytes(mebibytes));
+        const std::filesystem::path fifo = host("/User/big.out");
+        std::filesystem::remove(fifo);
+        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::atomic<uint64_t> received = 0;
+        std::thread reader([&] {
+            const int fd = ::open(fifo.c_str(), O_RDONLY);
+            std::vector<char> buffer(1 << 16);
+            for (ssize_t count; (count = ::read(fd, buffer.data(), buffer.size())) > 0;) received += count;
+            ::close(fd);
+        });
         auto helper = test::ChildProcess::helper("util-decompress-file", {{"ROOT", root_.path().string()}},
                                                  test::ChildProcess::environmentForMeasuringMemory());
         EXPECT_EQ(helper->wait(), 0);
-        EXPECT_EQ(std::filesystem::file_size(host("/User/big.out")), uintmax_t{mebibytes} << 20);
-        std::filesystem::remove(host("/User/big.out"));  // the big one is not kept a moment longer
+        // Should the child never have opened it, this lets the reader's open return.
+        const int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (unblock >= 0) ::close(unblock);
+        reader.join();
+        EXPECT_EQ(received.load(), uint64_t{mebibytes} << 20);
+        std::filesystem::remove(fifo);
         return helper->peakKilobytes() / 1024;
     };
     const long baseline = peakOf(1);
