@@ -6,7 +6,9 @@ interleaved (ovp, peer, ovp, peer, ...) so that a busy machine slows both alike,
 the medians and their ratio. Peers: the LZFSE format's reference program
 (../shared/tools/lzfse-reference, copied into the build folder), libplist's `plistutil`
 (Debian's libplist-utils) and Python's plistlib. Inputs are generated, deterministically,
-into <build>/bench-data.
+into <build>/bench-data. Every program writes its output to /dev/null (ovp to standard
+output, which is /dev/null here): the peers do not sync their files to disk as ovp's
+atomic file writes do, so writing files would time the disk rather than the work.
 
 Usage: side_by_side.py BUILD_DIR [--runs N]
 """
@@ -184,7 +186,6 @@ def main():
         sys.exit("side_by_side: plistutil is missing (Debian's libplist-utils; run scripts/setup.sh)")
     runs = options.runs
     python = sys.executable
-    out = data / "out"
 
     text, small, binary5, xml5, binary15 = inputs(data)
     # The inputs are made in a child: this interpreter stays small, so forking it to start
@@ -203,12 +204,13 @@ def main():
     if reference.exists():
         packed_ovp = data / "text.ovp.lzfse"
         packed_ref = data / "text.ref.lzfse"
+        run([ovp, "compress", "-a", "lzfse", text, "-o", packed_ovp])
+        run([reference, "-encode", "-i", text, "-o", packed_ref])
         (ovp_encode, _), (ref_encode, _) = interleaved(
-            [[ovp, "compress", "-a", "lzfse", text, "-o", packed_ovp],
-             [reference, "-encode", "-i", text, "-o", packed_ref]], runs)
+            [[ovp, "compress", "-a", "lzfse", text], [reference, "-encode", "-i", text, "-o", os.devnull]], runs)
         (ovp_decode, _), (ref_decode, _) = interleaved(
-            [[ovp, "decompress", "-a", "lzfse", packed_ref, "-o", out],
-             [reference, "-decode", "-i", packed_ref, "-o", out]], runs)
+            [[ovp, "decompress", "-a", "lzfse", packed_ref],
+             [reference, "-decode", "-i", packed_ref, "-o", os.devnull]], runs)
         row("LZFSE decode, 48 MB text", seconds_text(ovp_decode), f"reference {seconds_text(ref_decode)}",
             f"{ovp_decode / ref_decode:.2f}", "<= 0.9")
         row("LZFSE encode, same", seconds_text(ovp_encode), f"reference {seconds_text(ref_encode)}",
@@ -219,22 +221,22 @@ def main():
         print(f"(LZFSE rows skipped: no reference program at {REFERENCE})")
 
     (ovp_b2x, _), (lib_b2x, _), (py_b2x, _) = interleaved(
-        [[ovp, "plist", "convert", binary5, "--to", "xml", "-o", out],
-         [plistutil, "-i", binary5, "-o", out, "-f", "xml"],
-         [python, "-c", plistlib_convert, binary5, out, "xml"]], runs)
+        [[ovp, "plist", "convert", binary5, "--to", "xml"],
+         [plistutil, "-i", binary5, "-o", os.devnull, "-f", "xml"],
+         [python, "-c", plistlib_convert, binary5, os.devnull, "xml"]], runs)
     row("binary -> XML plist, 5 MB", seconds_text(ovp_b2x),
         f"libplist {seconds_text(lib_b2x)}, plistlib {seconds_text(py_b2x)}", f"{ovp_b2x / lib_b2x:.2f}", "<= 0.8")
 
     (ovp_x2b, _), (lib_x2b, _), (py_x2b, _) = interleaved(
-        [[ovp, "plist", "convert", xml5, "--to", "binary", "-o", out],
-         [plistutil, "-i", xml5, "-o", out, "-f", "bin"],
-         [python, "-c", plistlib_convert, xml5, out, "binary"]], runs)
+        [[ovp, "plist", "convert", xml5, "--to", "binary"],
+         [plistutil, "-i", xml5, "-o", os.devnull, "-f", "bin"],
+         [python, "-c", plistlib_convert, xml5, os.devnull, "binary"]], runs)
     row("XML -> binary plist, 5 MB", seconds_text(ovp_x2b),
         f"libplist {seconds_text(lib_x2b)}, plistlib {seconds_text(py_x2b)}", f"{ovp_x2b / lib_x2b:.2f}", "keep")
 
     (ovp_small, _), (lib_small, _) = interleaved(
-        [[ovp, "plist", "convert", small, "--to", "binary", "-o", out],
-         [plistutil, "-i", small, "-o", out, "-f", "bin"]], runs * 3)
+        [[ovp, "plist", "convert", small, "--to", "binary"],
+         [plistutil, "-i", small, "-o", os.devnull, "-f", "bin"]], runs * 3)
     row(f"{small.stat().st_size / 1000:.0f} KB plist convert", seconds_text(ovp_small),
         f"plistutil {seconds_text(lib_small)}", f"{ovp_small / lib_small:.1f}", "<= 2")
 
@@ -245,18 +247,17 @@ def main():
     # doing almost nothing (a 2 KB conversion), as a multiple of the input's size.
     size15 = binary15.stat().st_size
     [(_, ovp_idle), (_, lib_idle)] = interleaved(
-        [[ovp, "plist", "convert", small, "--to", "xml", "-o", out], [plistutil, "-i", small, "-o", out]], 3,
+        [[ovp, "plist", "convert", small, "--to", "xml"], [plistutil, "-i", small, "-o", os.devnull]], 3,
         memory=True)
     [(_, ovp_peak), (_, lib_peak)] = interleaved(
-        [[ovp, "plist", "convert", binary15, "--to", "xml", "-o", out],
-         [plistutil, "-i", binary15, "-o", out, "-f", "xml"]], 3, memory=True)
+        [[ovp, "plist", "convert", binary15, "--to", "xml"],
+         [plistutil, "-i", binary15, "-o", os.devnull, "-f", "xml"]], 3, memory=True)
     ovp_above = (ovp_peak - ovp_idle) * 1024 / size15
     lib_above = (lib_peak - lib_idle) * 1024 / size15
     row(f"{size15 / MIB:.0f} MB binary -> XML, memory above idle",
         f"{(ovp_peak - ovp_idle) / 1024:.0f} MiB ({ovp_above:.1f}x)",
         f"libplist {(lib_peak - lib_idle) / 1024:.0f} MiB ({lib_above:.1f}x)", f"{ovp_above / lib_above:.2f}",
         "<= 4x in")
-    out.unlink(missing_ok=True)
 
 
 if __name__ == "__main__":
