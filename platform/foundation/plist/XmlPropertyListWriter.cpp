@@ -12,6 +12,7 @@
 #include "platform/foundation/text/Base64.h"
 #include "platform/foundation/plist/CivilTime.h"
 #include "platform/foundation/plist/PropertyList.h"
+#include "platform/foundation/plist/PropertyListWriteRefusal.h"
 #include "platform/foundation/plist/UnicodeText.h"
 
 namespace ovp {
@@ -24,31 +25,28 @@ constexpr std::string_view kPrologue =
     "<plist version=\"1.0\">\n";
 constexpr std::string_view kEpilogue = "</plist>\n";
 
-Error invalid(std::string description) {
-    return Error(kCocoaErrorDomain, kPropertyListWriteInvalidError, "XML property list: " + std::move(description));
-}
-
 // The output goes through a buffer of kChunkSize bytes handed to the sink whenever it
 // fills, so that a large list never exists twice in memory (tree and whole text).
-class Writer {
+class Writer : private PropertyListWriteRefusal {
 public:
     static constexpr size_t kChunkSize = size_t{1} << 20;
 
-    explicit Writer(const XmlPropertyListWriter::Sink& sink) : sink_(sink), buffer_(new char[kChunkSize]) {}
+    explicit Writer(const XmlPropertyListWriter::Sink& sink)
+        : PropertyListWriteRefusal("XML property list"), sink_(sink), buffer_(new char[kChunkSize]) {}
 
     Status run(const Value& root) {
         append(kPrologue);
-        if (!write(root, 0)) return error_;
+        if (!write(root, 0)) return error();
         append(kEpilogue);
-        if (!flush()) return error_;
+        if (!flush()) return error();
         return success();
     }
 
 private:
-    bool fail(std::string description) {
-        if (!failed_) error_ = invalid(std::move(description));
+    // A sink that refused a chunk ends the write: every later write() answers false at once.
+    void sinkFailed() {
+        fail("cannot write");
         failed_ = true;
-        return false;
     }
 
     // Hands the buffer to the sink and empties it; after a failure the text is dropped.
@@ -57,10 +55,8 @@ private:
             used_ = 0;
             return false;
         }
-        if (used_ > 0 && !sink_(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer_.get()), used_))) {
-            error_ = Error(kCocoaErrorDomain, kPropertyListWriteInvalidError, "XML property list: cannot write");
-            failed_ = true;
-        }
+        if (used_ > 0 && !sink_(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer_.get()), used_)))
+            sinkFailed();
         used_ = 0;
         return !failed_;
     }
@@ -75,7 +71,7 @@ private:
         if (text.size() > kChunkSize / 2) {
             flush();
             if (!failed_ && !sink_(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size())))
-                fail("cannot write");
+                sinkFailed();
             return;
         }
         std::memcpy(room(text.size()), text.data(), text.size());
@@ -210,6 +206,7 @@ private:
     }
 
     bool write(const Value& value, size_t level) {
+        if (failed_) return false;
         switch (value.type()) {
             case Value::Type::Boolean: line(level, value.boolean() ? "<true/>" : "<false/>"); return true;
             case Value::Type::Integer:
@@ -276,21 +273,16 @@ private:
                 line(level, "</dict>");
                 return true;
             }
-            case Value::Type::Null: return fail("null is not a property-list value");
-            case Value::Type::Object: return fail("an object is not a property-list value");
+            case Value::Type::Null:
+            case Value::Type::Object: break;
         }
-        return fail("unknown value");
-    }
-
-    bool tooDeep() {
-        return fail("containers nested deeper than " + std::to_string(PropertyListLimits::kMaxDepth));
+        return failKind(value.type());
     }
 
     const XmlPropertyListWriter::Sink& sink_;
     std::unique_ptr<char[]> buffer_;
     size_t used_ = 0;
     bool failed_ = false;
-    Error error_;
 };
 
 }  // namespace
