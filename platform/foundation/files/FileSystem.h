@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <span>
 #include <utility>
@@ -32,6 +33,12 @@ public:
     // temporary file stays behind either). The folder must exist. A file that existed keeps
     // its permission bits; a new one gets 0666 less the process's umask.
     static Status writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+    // The same, with the bytes made while writing: `produce` is handed a function that
+    // appends a chunk to the file (false when that fails). When `produce` answers an error
+    // or a write fails, no file is left and an old one stays as it was.
+    using ChunkWriter = std::function<bool(std::span<const uint8_t> chunk)>;
+    static Status writeFileAtomically(const std::filesystem::path& path,
+                                      const std::function<Status(const ChunkWriter& write)>& produce);
 
     // Writes a file that must not exist yet: it appears whole or not at all, and EEXIST when
     // something is at `path` (checked in the same step as the rename, so nothing is replaced
