@@ -56,6 +56,8 @@ Result<std::shared_ptr<SettingsApp>> SettingsApp::open(const std::string& path, 
     std::shared_ptr<SettingsApp> app(new SettingsApp());
     app->location_ = std::move(*location);
     for (const std::string& message : app->location_.fallbacks) app->report(message);
+    app->startOptions_ = options;
+    app->installApplication();
     auto started = app->start(options);
     if (!started) return started.error();
     return app;
