@@ -40,10 +40,16 @@ bool matches(const std::string& pattern, const DpkgRecord& record) {
            ::fnmatch(pattern.c_str(), DpkgQuery::printedName(record).c_str(), 0) == 0;
 }
 
+// A record to show, with its printed name worked out once.
+struct Picked {
+    std::string name;
+    const DpkgRecord* record;
+};
+
 // The records to show, sorted by printed name; `unmatched` gets the patterns that picked none.
-std::vector<const DpkgRecord*> pick(const std::vector<DpkgRecord>& records, const std::vector<std::string>& patterns,
-                                    std::vector<std::string>& unmatched) {
-    std::vector<const DpkgRecord*> picked;
+std::vector<Picked> pick(const std::vector<DpkgRecord>& records, const std::vector<std::string>& patterns,
+                         std::vector<std::string>& unmatched) {
+    std::vector<Picked> picked;
     std::vector<bool> used(patterns.size(), false);
     for (const auto& record : records) {
         bool take = false;
@@ -57,14 +63,12 @@ std::vector<const DpkgRecord*> pick(const std::vector<DpkgRecord>& records, cons
                 }
             }
         }
-        if (take) picked.push_back(&record);
+        if (take) picked.push_back({DpkgQuery::printedName(record), &record});
     }
     for (size_t i = 0; i < patterns.size(); ++i) {
         if (!used[i]) unmatched.push_back(patterns[i]);
     }
-    std::stable_sort(picked.begin(), picked.end(), [](const DpkgRecord* a, const DpkgRecord* b) {
-        return DpkgQuery::printedName(*a) < DpkgQuery::printedName(*b);
-    });
+    std::stable_sort(picked.begin(), picked.end(), [](const Picked& a, const Picked& b) { return a.name < b.name; });
     return picked;
 }
 
@@ -98,8 +102,8 @@ DpkgQuery::Answer DpkgQuery::listing(const std::vector<DpkgRecord>& records, con
     const auto picked = pick(records, patterns, unmatched);
 
     size_t nameWidth = 4, versionWidth = 7, architectureWidth = 12;
-    for (const DpkgRecord* record : picked) {
-        nameWidth = std::max(nameWidth, printedName(*record).size());
+    for (const auto& [name, record] : picked) {
+        nameWidth = std::max(nameWidth, name.size());
         versionWidth = std::max(versionWidth, record->version().size());
         architectureWidth = std::max(architectureWidth, record->architecture().size());
     }
@@ -114,12 +118,12 @@ DpkgQuery::Answer DpkgQuery::listing(const std::vector<DpkgRecord>& records, con
            padded("Architecture", architectureWidth) + " Description\n";
     out += "+++-" + std::string(nameWidth, '=') + "-" + std::string(versionWidth, '=') + "-" +
            std::string(architectureWidth, '=') + "-" + std::string(descriptionWidth, '=') + "\n";
-    for (const DpkgRecord* record : picked) {
+    for (const auto& [name, record] : picked) {
         out += wantLetter(record->want);
         out += stateLetter(record->state);
         out += record->errorFlag == DpkgErrorFlag::ReinstallRequired ? 'R' : ' ';
         out += ' ';
-        out += padded(printedName(*record), nameWidth) + " " + padded(record->version(), versionWidth) + " " +
+        out += padded(name, nameWidth) + " " + padded(record->version(), versionWidth) + " " +
                padded(record->architecture(), architectureWidth) + " ";
         out += record->synopsis();
         out += '\n';
@@ -132,8 +136,7 @@ DpkgQuery::Answer DpkgQuery::selections(const std::vector<DpkgRecord>& records,
                                         const std::vector<std::string>& patterns) {
     Answer answer;
     std::vector<std::string> unmatched;
-    for (const DpkgRecord* record : pick(records, patterns, unmatched)) {
-        const std::string name = printedName(*record);
+    for (const auto& [name, record] : pick(records, patterns, unmatched)) {
         const size_t tabs = name.size() >= 48 ? 1 : (48 - name.size() + 7) / 8;
         answer.output += name;
         answer.output.append(tabs, '\t');
