@@ -27,6 +27,9 @@ struct OvPServiceSettings {
     double requestTimeout = 8.0;
     // The largest reply body they take in (a version file is a few hundred bytes).
     size_t maximumReplySize = size_t{256} << 10;
+    // The paste upload ends on the new paste's page, which shows the whole list; its body is
+    // not read, but it must not fail the upload.
+    size_t maximumPastePageSize = size_t{8} << 20;
     // Attachment files larger than this are left out of support mails.
     size_t maximumAttachmentSize = size_t{16} << 20;
 

@@ -30,6 +30,7 @@ void upload(const std::string& text, const std::string& expiration, bool ephemer
         return;
     }
     auto configuration = settings.sessionConfiguration(ephemeral);
+    configuration.setMaximumResponseSize(settings.maximumPastePageSize);
     if (ephemeral) configuration.setHTTPAdditionalHeaders(Dictionary{{"User-Agent", Value(PSViewControllerTweaks::kUserAgent)}});
     auto session = UrlSession::sessionWithConfiguration(configuration);
 

@@ -132,7 +132,8 @@ TEST_F(SupportActionsTest, ChoosingTheListCopiesItAndSendsNothing) {
 
 TEST_F(SupportActionsTest, UploadFollowsTheRedirectToThePaste) {
     server_.redirect("/paste/new", "/paste/abc123", 303);
-    server_.reply("/paste/abc123", 200, "<html>paste</html>", "text/html");
+    // The paste's page shows the whole list: larger than a version file may be, and fine.
+    server_.reply("/paste/abc123", 200, "<html>" + std::string(size_t{300} << 10, 'x') + "</html>", "text/html");
     auto outcome = upload();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->message(), std::string(PSViewControllerTweaks::kSuccessMessage));
