@@ -160,6 +160,18 @@ TEST_F(OvPMailComposeManagerTest, MimeTypesFromTheTypeDatabase) {
     for (const auto& c : cases) EXPECT_EQ(OvPMailComposeManager::mimeTypeForFile(c.path), c.type) << c.path;
 }
 
+TEST_F(OvPMailComposeManagerTest, ReachableByNameAsRowActionsCallIt) {
+    Class* manager = Class::named("OvPMailComposeManager");
+    ASSERT_NE(manager, nullptr);
+    const Value made = manager->performSelector("mailComposeControllerForSpecifier:delegate:",
+                                                Value(row(Value("mailto:dev@example.com?subject=Hi"))), Value(delegate_));
+    auto mail = made.objectAs<MFMailComposeViewController>();
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->subject(), "Hi");
+    EXPECT_EQ(mail->mailComposeDelegate(), delegate_);
+    EXPECT_EQ(manager->performSelector("mimeTypeForFile:", Value("/a/b.png")).stringValue(), "image/png");
+}
+
 TEST_F(OvPMailComposeManagerTest, NothingWhenTheDeviceCannotSendMail) {
     MFMailComposeViewController::hostSetCanSendMail(false);
     EXPECT_EQ(compose(row(Value("mailto:dev@example.com"))), nullptr);
