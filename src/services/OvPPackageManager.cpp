@@ -79,6 +79,9 @@ std::optional<std::string> OvPPackageManager::versionFromStatusOutput(std::strin
 }
 
 std::optional<std::string> OvPPackageManager::packageVersionForBundleID(const std::string& bundleID) {
+    // The identifier is one argument of the package tool: one that reads as an option (or is
+    // empty) would change what the tool does, and no package is named so.
+    if (bundleID.empty() || bundleID.front() == '-') return std::nullopt;
     auto output = OvPProcessManager::dataFromProcessAtPath(OvPDeviceInformationManager::kPackageManagerPath, nullptr,
                                                            {"-s", bundleID});
     if (!output) return std::nullopt;

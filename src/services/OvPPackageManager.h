@@ -8,7 +8,8 @@
 // line that starts with it, so neither a description line that mentions a version nor a
 // "Config-Version:" line is taken for it. A package the package manager lists without its
 // files on the device (removed with its settings kept) has no installed version; with no
-// installed version there is never an update nor an update button.
+// installed version there is never an update nor an update button. The identifier goes to
+// the tool as one argument; an empty one or one starting with "-" (an option) is not asked.
 //
 // The remote file is fetched through the URL sessions with the support services' short
 // timeout and small body cap (OvPServiceSettings); it must be a dictionary. Its "Version"

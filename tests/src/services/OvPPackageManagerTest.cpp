@@ -4,10 +4,12 @@
 // alert's texts, button and link.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/net/UrlError.h"
+#include "platform/foundation/process/LaunchPathMap.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "platform/ui/app/UIApplication.h"
 #include "src/services/OvPPackageManager.h"
@@ -85,9 +87,22 @@ TEST_F(OvPPackageManagerTest, InstalledVersionThroughThePackageTool) {
     const Case cases[] = {
         {"com.example.dockcolor", "1.4-2"},   {"com.example.heldtweak", "0.9"},
         {"com.example.oldtweak", std::nullopt}, {"org.coolstar.purged", std::nullopt},
-        {"com.example.unknown", std::nullopt}, {"--status", std::nullopt},
+        {"com.example.unknown", std::nullopt}, {"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(OvPPackageManager::packageVersionForBundleID(c.package), c.version) << c.package;
+}
+
+TEST_F(OvPPackageManagerTest, AnIdentifierThatReadsAsAnOptionIsNotAsked) {
+    // A tool that would answer anything: the identifier must not reach it as an option.
+    const auto tool = folder_ / "answers-anything";
+    test::writeText(tool, "#!/bin/sh\necho 'Version: 6.6.6'\n");
+    std::filesystem::permissions(tool, std::filesystem::perms(0755));
+    LaunchPathMap::map("/usr/bin/dpkg", tool);
+    EXPECT_EQ(OvPPackageManager::packageVersionForBundleID("com.example.dockcolor"), "6.6.6");
+    for (const char* option : {"--admindir=/elsewhere", "-l", "-"}) {
+        EXPECT_EQ(OvPPackageManager::packageVersionForBundleID(option), std::nullopt) << option;
+    }
+    LaunchPathMap::reset();
 }
 
 TEST_F(OvPPackageManagerTest, RemoteFileFailuresAreNoUpdate) {
