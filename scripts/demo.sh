@@ -13,4 +13,5 @@ mkdir -p "$root"
 cp -R "$here/examples/device/." "$root/"
 rm -f "$root/README.md"
 echo "demo: previewing examples/ExamplePrefs on the device root $root" >&2
-exec "$ovp" preview "$here/examples/ExamplePrefs" --root "$root" --port "${DEMO_PORT:-8765}"
+exec "$ovp" preview "$here/examples/ExamplePrefs" --root "$root" --port "${DEMO_PORT:-8765}" \
+  --standins "$here/examples/ExamplePrefs/standins.plist"
