@@ -14,6 +14,8 @@ packages=(
   libcli11-dev nlohmann-json3-dev libcpp-httplib-dev openssl
   media-types
   libgtest-dev libgmock-dev libbenchmark-dev
+  # bench/side_by_side.py times libplist's plistutil beside ovp.
+  libplist-utils
   chromium nodejs npm
 )
 
