@@ -9,6 +9,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 case "$root" in ""|/) echo "demo: refusing to empty the device root \"$root\"" >&2; exit 1 ;; esac
 rm -rf "$root"
 mkdir -p "$root"
+# The example device's files: its package database.
+cp -R "$here/examples/device/." "$root/"
+rm -f "$root/README.md"
 echo "demo: previewing examples/ExamplePrefs on the device root $root" >&2
 exec "$ovp" preview "$here/examples/ExamplePrefs" --root "$root" --port "${DEMO_PORT:-8765}" \
   --standins "$here/examples/ExamplePrefs/standins.plist"

@@ -12,6 +12,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libgif-dev libcairo2-dev libfreetype-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev fonts-dejavu-core
   libcli11-dev nlohmann-json3-dev libcpp-httplib-dev openssl
+  media-types
   libgtest-dev libgmock-dev libbenchmark-dev
   # bench/side_by_side.py times libplist's plistutil beside ovp.
   libplist-utils

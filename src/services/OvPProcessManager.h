@@ -1,7 +1,8 @@
 // OvPProcessManager: runs a command-line program to completion and hands back what it
 // printed, as class operations. The library asks the package manager's database through it
-// ("/usr/bin/dpkg"); the program path is a HOST path, so on a desk this runs the host's
-// own program.
+// ("/usr/bin/dpkg"); the program path is a host path, except for the device programs of the
+// platform's launch-path map, which run as their stand-ins (the package tool built with the
+// project, never the host's own dpkg).
 //
 // Every operation starts the program with the arguments exactly as given (no shell, the
 // program name not repeated), standard input from the null device, standard output to the

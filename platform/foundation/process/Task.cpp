@@ -9,8 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 #include <utility>
+
+#include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/process/LaunchPathMap.h"
 
 namespace ovp {
 namespace {
@@ -165,8 +169,25 @@ Status Task::launch() {
     posix_spawnattr_setsigdefault(&setup.attributes, &signals);
     posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    // A device program runs as its host stand-in, told where the device's files are.
+    std::string program = path;
+    std::vector<std::string> variables;
+    std::vector<char*> environment;
+    char** envp = environ;
+    if (auto mapped = LaunchPathMap::hostProgram(path)) {
+        program = mapped->string();
+        const std::string prefix = std::string(LaunchPathMap::kDeviceRootVariable) + "=";
+        for (char** entry = environ; entry && *entry; ++entry) {
+            if (std::string_view(*entry).substr(0, prefix.size()) != prefix) variables.emplace_back(*entry);
+        }
+        variables.push_back(prefix + DeviceRoot::root().string());
+        for (auto& variable : variables) environment.push_back(variable.data());
+        environment.push_back(nullptr);
+        envp = environment.data();
+    }
+
     pid_t pid = 0;
-    int failed = ::posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
+    int failed = ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp);
     if (failed != 0) return taskError(failed, path, std::system_category().message(failed));
 
     closeChildEnd(input_, true);

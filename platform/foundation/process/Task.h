@@ -3,8 +3,9 @@
 // is the launch path. The environment and working directory are the host's; signal
 // dispositions and the signal mask are reset to the defaults in the child.
 //
-// The launch path is a HOST path: "/usr/bin/dpkg" runs the host's own program. Device paths
-// (DeviceRoot) are for files only.
+// The launch path is a host path, except for the device's own programs that LaunchPathMap
+// names ("/usr/bin/dpkg"): those run as their host stand-in, with the device root in the
+// environment; the host's program of that path is never run.
 //
 // Each standard channel is unset (the child shares the host's), a FileHandle, or a Pipe (the
 // child gets the pipe's reading end for input and its writing end for output; the host's

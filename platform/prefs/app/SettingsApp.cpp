@@ -61,6 +61,8 @@ Result<std::shared_ptr<SettingsApp>> SettingsApp::open(const std::string& path, 
         app->standIns_ = std::move(*standIns);
     }
     for (const std::string& message : app->location_.fallbacks) app->report(message);
+    app->startOptions_ = options;
+    app->installApplication();
     auto started = app->start(options);
     if (!started) return started.error();
     return app;

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/net/Url.h"
 #include "platform/prefs/pages/PSListController.h"
 #include "platform/prefs/app/BundleStandIns.h"
 #include "platform/prefs/app/PreferenceBundleLocator.h"
@@ -88,10 +89,26 @@ public:
     // when none does.
     std::string guessPlistName(const std::string& className) const;
 
+    // The home screen restart, as the system service plays it (FBSSystemService hands every
+    // relaunch to the app that opened last): the pages are made afresh from the bundle and
+    // the files, the navigation stack holds the root page alone, and with a target URL (a
+    // position URL, SettingsApplication.h) the rows it names are tapped in order. Answers
+    // how many pages it reopened.
+    size_t relaunch(const std::optional<Url>& target);
+    // How many restarts the app has been through.
+    size_t relaunchCount() const { return relaunches_; }
+    // Where the user is, as the Settings application's generateURL writes it.
+    std::optional<std::string> positionURL() const;
+    // The bundle's folder name without its extension, the "root" of a position URL.
+    std::string bundleName() const;
+
 private:
     SettingsApp() = default;
 
     Status start(const Options& options);
+    // Makes the app's SettingsApplication the shared application and the app the player
+    // of home-screen restarts.
+    void installApplication();
     std::shared_ptr<PSListController> makeRootPage();
     void loadRootRows(PSListController& page, const Options& options);
     // Gets a page ready as it is pushed: its pending plist, then the checks of its rows.
@@ -122,6 +139,8 @@ private:
     std::vector<std::pair<WeakRef<PSSpecifier>, std::string>> pendingPlists_;
     std::vector<WeakRef<UIViewController>> prepared_;
     std::vector<std::string> checkedTables_;
+    Options startOptions_;
+    size_t relaunches_ = 0;
 };
 
 }  // namespace ovp

@@ -4,6 +4,7 @@
 #include "platform/ui/app/UIAppearance.h"
 #include "platform/ui/app/UIApplication.h"
 #include "platform/ui/app/UIDevice.h"
+#include "platform/ui/app/FBSSystemService.h"
 #include "platform/ui/text/UIFont.h"
 #include "platform/ui/host/UIMediaHost.h"
 #include "platform/ui/views/UIResponder.h"
@@ -22,6 +23,7 @@ void UIHost::reset() {
     UIDevice::resetCurrentDevice();
     UIFont::resetRegisteredFonts();
     UIMediaHost::reset();
+    FBSSystemService::hostReset();
 }
 
 }  // namespace ovp

@@ -2,7 +2,7 @@
 // process-wide state of the toolkit. reset() clears the appearance settings, the animation
 // records (animations enabled again), the first responder, the shared application with its
 // windows and URL requests, the main screen and device settings, and the fonts registered
-// at run time.
+// at run time, and the home-screen restarts asked for with the host's player of them.
 #pragma once
 
 namespace ovp {

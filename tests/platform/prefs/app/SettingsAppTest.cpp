@@ -84,7 +84,8 @@ const Fixture kFixtures[] = {
       "detail class \"BetterAlarmListItemsController\" is not available; its page is PSListItemsController",
       "cell class \"BetterAlarmInput\" is not available; its PSEditTextCell rows use PSEditableTableCell"},
      "enabled"},
-    {"05-sshicon", {"detail class \"SSHIconSettingsController\" and NSPrincipalClass", "action \"respring\""},
+    // Its "respring" row is answered: every page restarts the home screen.
+    {"05-sshicon", {"detail class \"SSHIconSettingsController\" and NSPrincipalClass"},
      "Enabled"},
     {"06-panoenabler/Preferences",
      {"root page: the entry's detail class \"PanoPreferenceController\" and NSPrincipalClass "
