@@ -19,6 +19,28 @@ class UINavigationController;
 
 namespace ovp::preview {
 
+// What became of an event: done, or refused with one line saying why.
+class EventResult {
+public:
+    static EventResult done() { return EventResult(); }
+    static EventResult refused(std::string why) { return EventResult(std::move(why)); }
+    // Done when `succeeded`, else refused for the reason.
+    static EventResult doneIf(bool succeeded, std::string whyNot) {
+        return succeeded ? done() : refused(std::move(whyNot));
+    }
+
+    bool ok() const { return !refused_; }
+    explicit operator bool() const { return ok(); }
+    // Empty when done.
+    const std::string& reason() const { return reason_; }
+
+private:
+    EventResult() = default;
+    explicit EventResult(std::string why) : refused_(true), reason_(std::move(why)) {}
+    bool refused_ = false;
+    std::string reason_;
+};
+
 class PreviewEvents {
 public:
     // Seconds a long press holds the finger down (longer than the platform's 0.5).
@@ -26,8 +48,7 @@ public:
     // Longest text typed in one event.
     static constexpr size_t kMaximumTextBytes = 64 * 1024;
 
-    // "" when the act was done; otherwise one line saying why not.
-    static std::string apply(UINavigationController& navigation, const nlohmann::json& event);
+    static EventResult apply(UINavigationController& navigation, const nlohmann::json& event);
 };
 
 }  // namespace ovp::preview

@@ -106,15 +106,24 @@ void PreviewServer::installRoutes() {
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    server_->Get("/", [](const httplib::Request&, httplib::Response& response) {
+    // The page and its files: nothing from elsewhere may load into it.
+    auto servePageFile = [](const httplib::Request& request, httplib::Response& response) {
+        auto file = PreviewPage::fileAt(request.path);
+        if (!file) {
+            refuse(response, 404, "no such file");
+            return;
+        }
         response.set_header("Cache-Control", "no-store");
-        // The page is self-contained: nothing else may load into it.
         response.set_header("Content-Security-Policy",
-                            "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
-                            "connect-src 'self'; img-src data:; base-uri 'none'; form-action 'none'");
+                            "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
+                            "img-src 'self' data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
         response.set_header("X-Frame-Options", "DENY");
-        response.set_content(PreviewPage::html(), "text/html; charset=utf-8");
-    });
+        response.set_header("X-Content-Type-Options", "nosniff");
+        response.set_content(std::string(file->content), file->contentType);
+    };
+    server_->Get("/", servePageFile);
+    server_->Get("/preview.css", servePageFile);
+    server_->Get("/preview.js", servePageFile);
     server_->Get("/api/screen", [this](const httplib::Request&, httplib::Response& response) {
         sendJson(response, onMainThread([this] { return session_.screen(); }));
     });

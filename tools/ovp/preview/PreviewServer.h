@@ -1,6 +1,6 @@
 // PreviewServer: the web preview's HTTP server (cpp-httplib), bound to 127.0.0.1 only.
 //
-//   GET  /            the preview page (PreviewPage)
+//   GET  /            the preview page; /preview.css and /preview.js its style and script
 //   GET  /api/screen  the current screen as JSON
 //   POST /api/event   applies a user's act (JSON body, see PreviewEvents); answers the new screen
 //

@@ -67,16 +67,12 @@ void PreviewSession::open() {
 nlohmann::json PreviewSession::screen() { return PreviewScreen::build(*this); }
 
 nlohmann::json PreviewSession::handleEvent(const nlohmann::json& event) {
-    std::string error;
-    if (!navigation_) {
-        error = "no page is open";
-    } else {
-        error = PreviewEvents::apply(*navigation_, event);
-    }
+    const EventResult result =
+        navigation_ ? PreviewEvents::apply(*navigation_, event) : EventResult::refused("no page is open");
     RunLoop::main().runUntilIdle();
     nlohmann::json answer = screen();
-    answer["ok"] = error.empty();
-    if (!error.empty()) answer["error"] = error;
+    answer["ok"] = result.ok();
+    if (!result.ok()) answer["error"] = result.reason();
     return answer;
 }
 
