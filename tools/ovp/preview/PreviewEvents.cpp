@@ -21,6 +21,7 @@
 #include "platform/ui/tables/UITableView.h"
 #include "platform/ui/tables/UITableViewCell.h"
 #include "platform/ui/controls/UITextField.h"
+#include "tools/ovp/preview/PreviewPresented.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
 namespace ovp::preview {
@@ -84,6 +85,14 @@ EventResult PreviewEvents::apply(UINavigationController& navigation, const json&
     }
     if (type == "peekPop" || type == "peekRelease" || type == "peekAction") return refuse("no preview is shown");
 
+    // Whatever is presented takes the touches; a presented page leaves its rows to the code below.
+    auto presented = PreviewPresented::top(navigation);
+    if (presented) {
+        if (auto result = PreviewPresented::apply(presented, event)) return *result;
+    } else if (type == "done" || type == "share" || type == "pick" || type == "mail") {
+        return refuse("nothing is presented");
+    }
+
     auto alert = PreviewScreen::presentedAlert(navigation);
     if (type == "alertText") {
         if (!alert) return refuse("no alert is shown");
@@ -105,7 +114,9 @@ EventResult PreviewEvents::apply(UINavigationController& navigation, const json&
     // A modal dialog takes every touch, as on the device.
     if (alert) return refuse("an alert is shown: choose one of its actions first");
 
-    UINavigationController& stack = navigation;
+    // The stack the shown page is in: a presented one, or the app's.
+    auto presentedStack = std::dynamic_pointer_cast<UINavigationController>(presented);
+    UINavigationController& stack = presentedStack ? *presentedStack : navigation;
     if (type == "back") {
         if (stack.viewControllers().size() < 2) return refuse("this is the first page");
         auto top = stack.topViewController();
@@ -114,7 +125,7 @@ EventResult PreviewEvents::apply(UINavigationController& navigation, const json&
         return EventResult::done();
     }
     if (type == "bar") {
-        auto top = stack.topViewController();
+        auto top = presented && !presentedStack ? presented : stack.topViewController();
         if (!top) return refuse("no page is shown");
         const bool left = event.value("side", std::string("right")) == "left";
         auto item = top->navigationItem();
@@ -137,7 +148,7 @@ EventResult PreviewEvents::apply(UINavigationController& navigation, const json&
     const std::string refused = "the " + rowName(*section, *row) + " does not take that touch (disabled)";
 
     if (type == "tap") {
-        auto page = PreviewScreen::topPage(navigation);
+        auto page = PreviewScreen::activePage(navigation);
         return doneOr(page->table()->hostTapRow(indexPath), refused);
     }
     if (type == "switch") {

@@ -6,7 +6,8 @@
 // "alert", "alertText", "back", "bar", "longPress", "firmPress", and for the peek a firm press shows
 // "peekPop", "peekRelease", "peekAction") and the fields that type needs: "section" and "row"
 // for a row, "value" for a slider, "index" for a segment, alert, preview action or bar item,
-// "side" ("left"/"right") for a bar item, "text" for a text row or an alert's text field.
+// "side" ("left"/"right") for a bar item, "text" for a text row or an alert's text field. What is
+// presented over the page takes its own events ("share", "pick", "mail", "done"; PreviewPresented).
 #pragma once
 
 #include <string>

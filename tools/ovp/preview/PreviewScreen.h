@@ -19,10 +19,12 @@ class UIColor;
 class UINavigationController;
 class UITableViewCell;
 class UIView;
+class UIViewController;
 }  // namespace ovp
 
 namespace ovp::preview {
 
+class PreviewImages;
 class PreviewSession;
 
 class PreviewScreen {
@@ -31,15 +33,25 @@ public:
 
     // The top page when it is a settings page.
     static std::shared_ptr<PSListController> topPage(const UINavigationController& navigation);
+    // The page whose rows take the touches: a presented list page when one is presented, else
+    // the top page when nothing is.
+    static std::shared_ptr<PSListController> activePage(const UINavigationController& navigation);
     // The alert or action sheet presented over the stack, if any.
     static std::shared_ptr<UIAlertController> presentedAlert(const UINavigationController& navigation);
-    // The cell the top page shows at the index path; nullptr for a row not shown.
+    // The cell the active page shows at the index path; nullptr for a row not shown.
     static std::shared_ptr<UITableViewCell> cellAt(const UINavigationController& navigation,
                                                    const std::shared_ptr<NSIndexPath>& indexPath);
     // The control a row's cell carries (its accessory view, else a control cell's control);
     // the first view of type T among them.
     template <typename T>
     static std::shared_ptr<T> controlOf(const std::shared_ptr<UITableViewCell>& cell);
+
+    // The navigation bar over `top` in the stack; the bar of a page presented on its own.
+    static nlohmann::json navigationJson(const UINavigationController& navigation,
+                                         const std::shared_ptr<UIViewController>& top);
+    static nlohmann::json pageBarJson(UIViewController& page);
+    // The page's groups and their shown rows (rows of height 0 are absent).
+    static nlohmann::json groupsJson(PSListController& page, PreviewImages& images);
 
     // "#rrggbb" or "#rrggbbaa" (alpha below 1); null for no colour.
     static nlohmann::json colorJson(const std::shared_ptr<UIColor>& color);

@@ -2,6 +2,7 @@
 //
 //   GET  /            the preview page; /preview.css and /preview.js its style and script
 //   GET  /api/screen  the current screen as JSON
+//   GET  /api/image/ID  a picture the screen names by id, as PNG (PreviewImages)
 //   POST /api/event   applies a user's act (JSON body, see PreviewEvents); answers the new screen
 //
 // Requests whose Host is not this server's address, or that come from a page of another origin
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "platform/foundation/Error.h"
+#include "tools/ovp/preview/PreviewPresented.h"
 
 namespace httplib {
 class Server;
@@ -29,8 +31,8 @@ class PreviewSession;
 
 class PreviewServer {
 public:
-    // Largest event body taken.
-    static constexpr size_t kMaximumBodyBytes = 256 * 1024;
+    // Largest event body taken: a picked file comes as base64 in its event.
+    static constexpr size_t kMaximumBodyBytes = PreviewPresented::kMaximumPickedBytes / 3 * 4 + 64 * 1024;
     // How long a request waits for the main thread before it answers 503.
     static constexpr double kMainThreadWaitSeconds = 30;
 

@@ -36,44 +36,75 @@ function rowEvent(type, row, extra) {
   return Object.assign({ type: type, section: row.section, row: row.row }, extra || {});
 }
 
-function drawRow(row) {
+// A picture the screen names by id, served by /api/image/ID.
+function picture(id, className) {
+  const image = el("img", className);
+  image.src = "/api/image/" + encodeURIComponent(id);
+  image.alt = "";
+  return image;
+}
+
+function readAsBase64(file) {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result).replace(/^data:[^,]*,/, ""));
+    reader.onerror = () => reject(reader.error);
+    reader.readAsDataURL(file);
+  });
+}
+
+function drawSlider(node, row) {
+  if (row.minimumImage) node.appendChild(picture(row.minimumImage, "sliderimage"));
+  const slider = el("input");
+  slider.type = "range";
+  // The step first: a value set under the default step of 1 would be rounded. A segmented
+  // slider moves in its segments.
+  const span = row.max > row.min ? row.max - row.min : 1;
+  slider.step = row.segmentCount > 0 ? span / row.segmentCount : span / 100;
+  slider.min = row.min; slider.max = row.max; slider.value = row.value;
+  slider.disabled = !row.enabled;
+  slider.addEventListener("click", (e) => e.stopPropagation());
+  slider.addEventListener("change", () => send(rowEvent("slider", row, { value: Number(slider.value) })));
+  node.appendChild(slider);
+  if (row.maximumImage) node.appendChild(picture(row.maximumImage, "sliderimage"));
+  if (row.showValue) node.appendChild(el("span", "value", Number(row.value).toFixed(2)));
+}
+
+function drawRow(row, inert) {
   const node = el("div", "row");
   node.dataset.section = row.section;
   node.dataset.row = row.row;
   node.dataset.kind = row.kind;
+  if (row.cellType) node.dataset.cellType = row.cellType;
   if (row.key) node.dataset.key = row.key;
   if (row.height && row.height !== 44) node.style.minHeight = row.height + "px";
   if (!row.enabled) node.classList.add("disabled");
   if (row.background) node.style.background = row.background;
-  if (row.image) node.appendChild(el("div", "icon"));
-  const title = el("div", "title", row.title);
-  if (row.textColor && row.textColor !== "#000000") title.style.color = row.textColor;
-  node.appendChild(title);
+  if (row.imageId) node.appendChild(picture(row.imageId, "icon"));
+  else if (row.image) node.appendChild(el("div", "icon"));
+  // A segment row's control spans the cell; its label is not shown, as on the device.
+  if (row.kind !== "segment") {
+    const title = el("div", "title", row.title);
+    if (row.textColor && row.textColor !== "#000000") title.style.color = row.textColor;
+    if (row.alignment) title.style.textAlign = row.alignment;
+    node.appendChild(title);
+  }
   if (row.kind === "switch") {
     const toggle = el("button", "switch" + (row.on ? " on" : ""));
     toggle.setAttribute("role", "switch");
     toggle.setAttribute("aria-checked", row.on ? "true" : "false");
     toggle.setAttribute("aria-label", row.title || "switch");
     if (row.onTint) toggle.style.setProperty("--switch", row.onTint);
-    toggle.disabled = !row.enabled;
+    toggle.disabled = !row.enabled || inert;
     toggle.addEventListener("click", (e) => { e.stopPropagation(); send(rowEvent("switch", row)); });
     node.appendChild(toggle);
   } else if (row.kind === "slider") {
-    const slider = el("input");
-    slider.type = "range";
-    // The step first: a value set under the default step of 1 would be rounded.
-    slider.step = row.max > row.min ? (row.max - row.min) / 100 : 0.01;
-    slider.min = row.min; slider.max = row.max; slider.value = row.value;
-    slider.disabled = !row.enabled;
-    slider.addEventListener("click", (e) => e.stopPropagation());
-    slider.addEventListener("change", () => send(rowEvent("slider", row, { value: Number(slider.value) })));
-    node.appendChild(slider);
-    node.appendChild(el("span", "value", Number(row.value).toFixed(2)));
+    drawSlider(node, row);
   } else if (row.kind === "segment") {
     const bar = el("div", "segments");
     row.segments.forEach((segment, index) => {
       const button = el("button", index === row.selected ? "selected" : "", segment);
-      button.disabled = !row.enabled;
+      button.disabled = !row.enabled || inert;
       button.addEventListener("click", (e) => { e.stopPropagation(); send(rowEvent("segment", row, { index: index })); });
       bar.appendChild(button);
     });
@@ -83,7 +114,7 @@ function drawRow(row) {
     field.type = "text";
     field.value = row.text;
     if (row.placeholder) field.placeholder = row.placeholder;
-    field.disabled = !row.enabled;
+    field.disabled = !row.enabled || inert;
     field.setAttribute("aria-label", row.title || "text");
     field.addEventListener("click", (e) => e.stopPropagation());
     field.addEventListener("keydown", (e) => { if (e.key === "Enter") field.blur(); });
@@ -94,9 +125,10 @@ function drawRow(row) {
   }
   if (row.accessory === "disclosure") node.appendChild(el("span", "chevron"));
   if (row.accessory === "checkmark") node.appendChild(el("span", "check"));
+  if (inert) return node;
   if (row.kind === "plain" || row.kind === "missing") {
-    const inert = ["PSStaticTextCell", "PSTitleValueCell", "PSGroupCell"].includes(row.cellType);
-    if (row.enabled && !inert) node.classList.add("tappable");
+    const still = ["PSStaticTextCell", "PSTitleValueCell", "PSGroupCell"].includes(row.cellType);
+    if (row.enabled && !still) node.classList.add("tappable");
     node.addEventListener("click", (e) => send(rowEvent(e.altKey ? "firmPress" : "tap", row)));
   }
   node.addEventListener("contextmenu", (e) => { e.preventDefault(); send(rowEvent("longPress", row)); });
@@ -114,40 +146,189 @@ function drawBar(container, items, side) {
   });
 }
 
-function drawScreen(screen) {
-  const nav = screen.navigation || { title: null, tint: null, left: [], right: [], back: null };
-  document.documentElement.style.setProperty("--tint", nav.tint || "#007aff");
-  document.getElementById("navtitle").textContent = nav.title || "";
-  const left = document.getElementById("navleft");
-  drawBar(left, nav.left, "left");
-  if (nav.back !== null) {
-    const back = el("button", "", nav.back);
-    back.id = "back";
-    back.addEventListener("click", () => send({ type: "back" }));
-    left.prepend(back);
-  }
-  drawBar(document.getElementById("navright"), nav.right, "right");
-  const content = document.getElementById("content");
-  const scroll = content.scrollTop;
-  content.replaceChildren();
-  screen.groups.forEach((group) => {
+// A page's groups (the screen's page, a presented page, a peek's page) into the container.
+function drawGroups(container, groups, inert) {
+  container.replaceChildren();
+  groups.forEach((group) => {
     const node = el("div", "group");
     node.dataset.section = group.section;
     node.appendChild(group.header ? el("div", "header", group.header) : el("div", "nohead"));
     if (group.rows.length) {
       const rows = el("div", "rows");
-      group.rows.forEach((row) => rows.appendChild(drawRow(row)));
+      group.rows.forEach((row) => rows.appendChild(drawRow(row, inert)));
       node.appendChild(rows);
     }
-    if (group.footer) node.appendChild(el("div", "footer", group.footer));
-    content.appendChild(node);
+    if (group.footer) {
+      const footer = el("div", "footer", group.footer);
+      if (group.footerAlignment) footer.style.textAlign = group.footerAlignment;
+      node.appendChild(footer);
+    }
+    container.appendChild(node);
   });
+}
+
+function drawNavigation(nav, left, title, right) {
+  title.textContent = nav.title || "";
+  drawBar(left, nav.left, "left");
+  if (nav.back !== null) {
+    const back = el("button", "back", nav.back);
+    back.addEventListener("click", () => send({ type: "back" }));
+    left.prepend(back);
+  }
+  drawBar(right, nav.right, "right");
+}
+
+function activityName(type) {
+  return type.replace(/^com\.apple\.UIKit\.activity\./, "").replace(/([a-z])([A-Z])/g, "$1 $2");
+}
+
+function sheetButton(text, event, className) {
+  const button = el("button", className || "", text);
+  button.addEventListener("click", () => send(event));
+  return button;
+}
+
+function field(label, value) {
+  const line = el("div", "field");
+  line.appendChild(el("span", "label", label));
+  line.appendChild(el("span", "text", value));
+  return line;
+}
+
+// A presented controller other than an alert: the share sheet, the picker, the browser, the
+// mail draft, the player, a presented page; drawn over the page and taking the input.
+function drawSheet(container, presented, inert) {
+  container.replaceChildren();
+  container.dataset.kind = presented.kind;
+  const card = el("div", "card");
+  container.appendChild(card);
+  const head = el("div", "sheethead");
+  card.appendChild(head);
+  const body = el("div", "sheetbody");
+  card.appendChild(body);
+  const done = (text) => { if (!inert) head.appendChild(sheetButton(text || "Done", { type: "done" }, "done")); };
+  if (presented.kind === "share") {
+    head.appendChild(el("div", "sheettitle", "Share"));
+    const items = el("div", "items");
+    presented.items.forEach((item) => {
+      const node = el("div", "item " + item.kind);
+      if (item.kind === "image") node.appendChild(picture(item.image, "thumb"));
+      else node.textContent = item.text !== undefined ? item.text : item.kind;
+      items.appendChild(node);
+    });
+    body.appendChild(items);
+    const activities = el("div", "activities");
+    presented.activities.forEach((type) => {
+      const button = sheetButton(activityName(type), { type: "share", activity: type }, "activity");
+      button.dataset.activity = type;
+      button.disabled = inert;
+      activities.appendChild(button);
+    });
+    body.appendChild(activities);
+    if (presented.excluded.length) body.appendChild(el("div", "note", "Excluded: " + presented.excluded.map(activityName).join(", ")));
+    if (!inert) body.appendChild(sheetButton("Cancel", { type: "share", cancel: true }, "cancel"));
+  } else if (presented.kind === "picker") {
+    head.appendChild(el("div", "sheettitle", presented.source === "camera" ? "Camera" : "Photos"));
+    body.appendChild(el("div", "note", "Offers: " + presented.mediaTypes.join(", ")));
+    if (!inert) {
+      const chooser = el("input");
+      chooser.type = "file";
+      chooser.id = "pickfile";
+      chooser.accept = presented.mediaTypes.map((t) => t === "public.image" ? "image/*" : "video/*").join(",");
+      chooser.addEventListener("change", async () => {
+        const file = chooser.files[0];
+        if (file) send({ type: "pick", name: file.name, data: await readAsBase64(file) });
+      });
+      body.appendChild(chooser);
+      body.appendChild(sheetButton("Cancel", { type: "pick", cancel: true }, "cancel"));
+    }
+  } else if (presented.kind === "browser") {
+    done(presented.done);
+    head.appendChild(el("div", "sheettitle address", presented.url || ""));
+    body.appendChild(el("div", "note", "The in-app browser opens this address; the preview does not load it."));
+  } else if (presented.kind === "mail") {
+    if (!inert) head.appendChild(sheetButton("Cancel", { type: "mail", action: "cancel" }, "cancel"));
+    head.appendChild(el("div", "sheettitle", presented.subject || "New Message"));
+    if (!inert) head.appendChild(sheetButton("Send", { type: "mail", action: "send" }, "send"));
+    body.appendChild(field("To:", presented.to.join(", ")));
+    if (presented.cc.length) body.appendChild(field("Cc:", presented.cc.join(", ")));
+    if (presented.bcc.length) body.appendChild(field("Bcc:", presented.bcc.join(", ")));
+    body.appendChild(field("Subject:", presented.subject));
+    body.appendChild(el("div", "mailbody", presented.body));
+    presented.attachments.forEach((a) => body.appendChild(el("div", "attachment", a.name + " (" + a.type + ", " + a.size + " bytes)")));
+    if (!inert) body.appendChild(sheetButton("Save Draft", { type: "mail", action: "save" }, "save"));
+  } else if (presented.kind === "player") {
+    done("Done");
+    head.appendChild(el("div", "sheettitle", "Video"));
+    body.appendChild(el("div", "note", (presented.playing ? "Playing " : "Paused: ") + (presented.url || "no item")));
+  } else if (presented.kind === "page" && presented.groups) {
+    const left = el("div", "side left"), title = el("div", "sheettitle"), right = el("div", "side right");
+    head.append(left, title, right);
+    drawNavigation(presented.navigation, left, title, right);
+    if (!inert && !presented.navigation.left.length && presented.navigation.back === null) {
+      left.appendChild(sheetButton("Close", { type: "done" }, "done"));
+    }
+    const groups = el("div", "groups");
+    drawGroups(groups, presented.groups, inert);
+    body.appendChild(groups);
+  } else {
+    done("Close");
+    head.appendChild(el("div", "sheettitle", presented.title || presented["class"]));
+    body.appendChild(el("div", "note", presented["class"]));
+  }
+}
+
+function drawAlert(alert) {
+  const modal = document.getElementById("modal");
+  modal.className = alert ? "shown " + alert.style : "";
+  if (!alert) return;
+  modal.querySelector(".atitle").textContent = alert.title || "";
+  modal.querySelector(".amessage").textContent = alert.message || "";
+  const fields = modal.querySelector(".fields");
+  fields.replaceChildren();
+  alert.textFields.forEach((field, index) => {
+    const input = el("input");
+    input.type = field.secure ? "password" : "text";
+    input.value = field.text;
+    if (field.placeholder) input.placeholder = field.placeholder;
+    input.addEventListener("change", () => send({ type: "alertText", index: index, text: input.value }));
+    fields.appendChild(input);
+  });
+  const content = modal.querySelector(".acontent");
+  content.replaceChildren();
+  if (alert.content && alert.content.spinner) content.appendChild(el("div", "spinner"));
+  if (alert.content) alert.content.labels.forEach((text) => content.appendChild(el("div", "alabel", text)));
+  const actions = modal.querySelector(".actions");
+  actions.replaceChildren();
+  alert.actions.forEach((action) => {
+    const button = el("button", action.style, action.title);
+    button.disabled = !action.enabled;
+    button.addEventListener("click", () => send({ type: "alert", index: action.index }));
+    actions.appendChild(button);
+  });
+}
+
+function drawScreen(screen) {
+  const nav = screen.navigation || { title: null, tint: null, left: [], right: [], back: null };
+  document.documentElement.style.setProperty("--tint", nav.tint || "#007aff");
+  drawNavigation(nav, document.getElementById("navleft"), document.getElementById("navtitle"),
+                 document.getElementById("navright"));
+  const back = document.querySelector("#navleft .back");
+  if (back) back.id = "back";
+  const content = document.getElementById("content");
+  const scroll = content.scrollTop;
+  drawGroups(content, screen.groups, false);
   content.scrollTop = scroll;
   const peek = document.getElementById("peek");
   peek.className = screen.peek ? "shown" : "";
   if (screen.peek) {
     peek.querySelector(".ptitle").textContent = screen.peek.title || "";
-    peek.querySelector(".pclass").textContent = screen.peek.pageClass;
+    const shows = peek.querySelector(".pclass");
+    shows.replaceChildren();
+    const inner = screen.peek.content;
+    if (inner && inner.kind === "page" && inner.groups) drawGroups(shows, inner.groups, true);
+    else if (inner && inner.kind !== "other") drawSheet(shows, inner, true);
+    else shows.textContent = screen.peek.pageClass;
     const actions = peek.querySelector(".pactions");
     actions.replaceChildren();
     screen.peek.actions.forEach((action) => {
@@ -156,30 +337,24 @@ function drawScreen(screen) {
       actions.appendChild(button);
     });
   }
-  const modal = document.getElementById("modal");
-  modal.className = screen.alert ? "shown " + screen.alert.style : "";
-  if (screen.alert) {
-    modal.querySelector(".atitle").textContent = screen.alert.title || "";
-    modal.querySelector(".amessage").textContent = screen.alert.message || "";
-    const fields = modal.querySelector(".fields");
-    fields.replaceChildren();
-    screen.alert.textFields.forEach((field, index) => {
-      const input = el("input");
-      input.type = "text";
-      input.value = field.text;
-      if (field.placeholder) input.placeholder = field.placeholder;
-      input.addEventListener("change", () => send({ type: "alertText", index: index, text: input.value }));
-      fields.appendChild(input);
-    });
-    const actions = modal.querySelector(".actions");
-    actions.replaceChildren();
-    screen.alert.actions.forEach((action) => {
-      const button = el("button", action.style, action.title);
-      button.disabled = !action.enabled;
-      button.addEventListener("click", () => send({ type: "alert", index: action.index }));
-      actions.appendChild(button);
-    });
-  }
+  const presented = screen.presented;
+  const isAlert = presented && (presented.kind === "alert" || presented.kind === "sheet");
+  const sheet = document.getElementById("sheet");
+  sheet.className = presented && !isAlert ? "shown" : "";
+  if (presented && !isAlert) drawSheet(sheet, presented, false);
+  else sheet.replaceChildren();
+  drawAlert(isAlert ? presented : null);
+}
+
+function drawList(selector, entries, text, name) {
+  const list = document.querySelector(selector + " ol");
+  list.replaceChildren();
+  (entries || []).forEach((entry) => {
+    const item = el("li", "", text(entry));
+    if (name) item.dataset.name = name(entry);
+    list.appendChild(item);
+  });
+  document.querySelector(selector + " .empty").style.display = entries && entries.length ? "none" : "";
 }
 
 function drawPanel(screen) {
@@ -188,14 +363,9 @@ function drawPanel(screen) {
   if (screen.error) messages.appendChild(el("div", "message error", screen.error));
   screen.messages.forEach((m) => messages.appendChild(el("div", "message" + (m.error ? " error" : ""), m.text)));
   if (!messages.childNodes.length) messages.appendChild(el("div", "empty", "none"));
-  const list = document.querySelector("#notifications ol");
-  list.replaceChildren();
-  screen.notifications.forEach((n) => {
-    const item = el("li", "notification", n.time + "  " + n.name + "  (+" + n.seconds.toFixed(2) + " s)");
-    item.dataset.name = n.name;
-    list.appendChild(item);
-  });
-  document.querySelector("#notifications .empty").style.display = screen.notifications.length ? "none" : "";
+  drawList("#notifications", screen.notifications,
+           (n) => n.time + "  " + n.name + "  (+" + n.seconds.toFixed(2) + " s)", (n) => n.name);
+  document.querySelectorAll("#notifications li").forEach((item) => item.classList.add("notification"));
   const files = document.querySelector("#preferences .list");
   files.replaceChildren();
   screen.preferences.forEach((file) => {
@@ -205,6 +375,29 @@ function drawPanel(screen) {
     pre.dataset.domain = file.domain;
     files.appendChild(pre);
   });
+  const board = document.querySelector("#pasteboard .list");
+  board.replaceChildren();
+  const items = screen.pasteboard ? screen.pasteboard.items : [];
+  items.forEach((item) => {
+    const node = el("div", "pasteitem");
+    if (item.image) node.appendChild(picture(item.image, "thumb"));
+    if (item.text !== null && item.text !== undefined) node.appendChild(el("pre", "pastetext", item.text));
+    else if (!item.image) node.appendChild(el("span", "empty", item.types.join(", ")));
+    board.appendChild(node);
+  });
+  if (!items.length) board.appendChild(el("div", "empty", "empty"));
+  drawList("#requests", screen.requests, (r) => r.time + "  " + r.method + " " + r.url + "  " +
+           (r.status ? r.status : (r.error || "pending")));
+  drawList("#restarts", screen.restarts, (r) => r.time + "  " + r.what);
+  if (screen.clock) document.getElementById("clock").textContent = screen.clock.seconds.toFixed(1);
+  const menu = document.getElementById("language");
+  const languages = screen.language ? screen.language.available : [];
+  if (menu.dataset.list !== languages.join(",")) {
+    menu.replaceChildren();
+    languages.forEach((code) => { const option = el("option", "", code); option.value = code; menu.appendChild(option); });
+    menu.dataset.list = languages.join(",");
+  }
+  if (screen.language) menu.value = screen.language.current;
 }
 
 function show(screen, fromEvent, number) {
@@ -216,7 +409,7 @@ function show(screen, fromEvent, number) {
   if (!fromEvent && text === lastText) return;
   lastText = text;
   const typing = document.activeElement && document.activeElement.tagName === "INPUT" &&
-                 document.activeElement.type === "text" && document.getElementById("phone").contains(document.activeElement);
+                 ["text", "password"].includes(document.activeElement.type) && document.getElementById("phone").contains(document.activeElement);
   if (!typing) drawScreen(screen);
   drawPanel(screen);
   document.body.dataset.ready = "true";
@@ -236,4 +429,16 @@ async function poll() {
 }
 document.getElementById("peekpop").addEventListener("click", () => send({ type: "peekPop" }));
 document.getElementById("peekrelease").addEventListener("click", () => send({ type: "peekRelease" }));
+document.querySelectorAll("#controls button[data-seconds]").forEach((button) => {
+  button.addEventListener("click", () => send({ type: "advance", seconds: Number(button.dataset.seconds) }));
+});
+document.getElementById("language").addEventListener("change", (e) => send({ type: "language", code: e.target.value }));
+document.getElementById("pasteput").addEventListener("click", () => {
+  send({ type: "pasteboard", text: document.getElementById("pastetext").value });
+});
+document.getElementById("pasteimage").addEventListener("change", async (e) => {
+  const file = e.target.files[0];
+  if (file) send({ type: "pasteboard", data: await readAsBase64(file) });
+  e.target.value = "";
+});
 poll();
