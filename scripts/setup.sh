@@ -13,7 +13,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev fonts-dejavu-core
   libcli11-dev nlohmann-json3-dev libcpp-httplib-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
-  chromium nodejs npm
+  chromium fonts-noto-color-emoji nodejs npm
 )
 
 # Packages whose program may already come from elsewhere: a Node.js that bundles its

@@ -9,6 +9,9 @@
 //    "cellType", "label", "key", "value", "height", "hidden", "enabled"}, ...],
 //    "fallbacks": [...]}
 // `height` is null for a row of the standard height; `hidden` is true for a row of height 0.
+// A list or segment row also carries "valueTitle" (the title its value shows), a group row its
+// "footer". The text form shows the same: the title beside the value, the footer under the group
+// row, "hidden" and "disabled" at the end of a row's line.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -33,6 +36,7 @@ struct PageOptions {
     std::string bundle;
     std::string plist;
     std::string root;
+    std::string language;
     bool json = false;
 };
 
@@ -91,6 +95,15 @@ json describeRow(PSListController& page, const std::shared_ptr<PSSpecifier>& row
     out["hidden"] = hasHeight && height.doubleValue() == 0;
     const Value& enabled = row->propertyForKey(PSEnabledKey);
     out["enabled"] = enabled.isNull() || enabled.boolValue();
+    // Beyond the contract's fields: a list row's title of its value, a group's footer.
+    if (row->cellType() == PSLinkListCell || row->cellType() == PSSegmentCell) {
+        auto title = row->titleForValue(row->performGetter());
+        out["valueTitle"] = title ? json(*title) : json(nullptr);
+    }
+    if (row->cellType() == PSGroupCell) {
+        const Value& footer = row->propertyForKey(PSFooterTextGroupKey);
+        out["footer"] = footer.isString() ? json(*footer.asString()) : json(nullptr);
+    }
     return out;
 }
 
@@ -101,10 +114,13 @@ void printText(const json& page) {
     for (const json& row : page["rows"]) {
         out += std::to_string(row["index"].get<size_t>()) + "\tgroup " + text(row["group"]) + "\t" +
                row["cell"].get<std::string>() + "\t" + text(row["label"]) + "\tkey " + text(row["key"]) + "\tvalue " +
-               text(row["value"]) + "\theight " + text(row["height"]);
+               text(row["value"]);
+        if (row.contains("valueTitle") && !row["valueTitle"].is_null()) out += " (" + text(row["valueTitle"]) + ")";
+        out += "\theight " + text(row["height"]);
         if (row["hidden"].get<bool>()) out += "\thidden";
         if (!row["enabled"].get<bool>()) out += "\tdisabled";
         out += "\n";
+        if (row.contains("footer") && !row["footer"].is_null()) out += "\tfooter " + text(row["footer"]) + "\n";
     }
     std::fputs(out.c_str(), stdout);
 }
@@ -115,6 +131,7 @@ void run(const PageOptions& options) {
         DeviceRoot::setRoot(options.root);
     }
     UIHost::reset();
+    chooseLanguage(options.language);
     SettingsApp::Options appOptions;
     if (!options.plist.empty()) appOptions.plistName = options.plist;
     auto opened = SettingsApp::open(options.bundle, appOptions);
@@ -150,6 +167,7 @@ const VerbRegistration registration(60, [](CLI::App& app) {
     page->add_option("--plist", options->plist, "Show this plist of the bundle instead of its first page");
     page->add_option("--root", options->root, "Device root folder the values are read from");
     page->add_flag("--json", options->json, "Print one JSON object");
+    addLanguageOption(page, options->language);
     page->callback([options] { run(*options); });
 });
 

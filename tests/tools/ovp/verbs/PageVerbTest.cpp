@@ -116,6 +116,24 @@ TEST_F(PageVerbTest, TextFormPrintsOneLinePerRow) {
     EXPECT_NE(error().find("note: cell class \"CRPSTableViewCell\" is not available"), std::string::npos) << error();
 }
 
+TEST_F(PageVerbTest, TextFormShowsFootersListTitlesAndTheStringsTableThatDoesNotParse) {
+    ASSERT_EQ(page(quoted(std::string(OVP_SOURCE_DIR) + "/examples/ExamplePrefs")), 0) << error();
+    const std::string text = output();
+    EXPECT_NE(text.find("\tfooter \"Turning Example off hides the rest of this group.\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("key \"style\"\tvalue 0 (\"Classic\")"), std::string::npos) << text;
+
+    // A strings table that stops parsing at line 3: the page shows raw keys, as a device does,
+    // and the note says where.
+    const auto copy = folder_ / "Example";
+    std::filesystem::copy(std::string(OVP_SOURCE_DIR) + "/examples/ExamplePrefs", copy,
+                          std::filesystem::copy_options::recursive);
+    test::writeText(copy / "Resources/en.lproj/Root.strings", "\"ENABLED\" = \"Enabled\";\n\"SPEED\" = \"Speed\"\n\"X\" = \"Y\";\n");
+    ASSERT_EQ(page(quoted(copy)), 0) << error();
+    EXPECT_NE(output().find("\"ENABLED\""), std::string::npos) << output();
+    EXPECT_NE(error().find("en.lproj/Root.strings cannot be read (old-style property list: line 3"), std::string::npos)
+        << error();
+}
+
 TEST_F(PageVerbTest, FailuresAreOneLine) {
     const std::string cases[] = {
         quoted(folder_ / "missing"),
