@@ -148,8 +148,7 @@ EventResult PreviewEvents::apply(UINavigationController& navigation, const json&
     const std::string refused = "the " + rowName(*section, *row) + " does not take that touch (disabled)";
 
     if (type == "tap") {
-        auto page = PreviewScreen::activePage(navigation);
-        return doneOr(page->table()->hostTapRow(indexPath), refused);
+        return doneOr(PreviewScreen::activeTable(navigation)->hostTapRow(indexPath), refused);
     }
     if (type == "switch") {
         auto toggle = PreviewScreen::controlOf<UISwitch>(cell);

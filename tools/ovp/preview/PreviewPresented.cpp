@@ -194,25 +194,31 @@ std::shared_ptr<PSListController> PreviewPresented::pageOf(const std::shared_ptr
     return nullptr;
 }
 
-const char* PreviewPresented::kindOf(const UIViewController& controller) {
-    if (auto alert = dynamic_cast<const UIAlertController*>(&controller)) {
+std::shared_ptr<UIViewController> PreviewPresented::shownOf(const std::shared_ptr<UIViewController>& controller) {
+    if (auto stack = std::dynamic_pointer_cast<UINavigationController>(controller)) {
+        if (auto top = stack->topViewController()) return top;
+    }
+    return controller;
+}
+
+const char* PreviewPresented::kindOf(const std::shared_ptr<UIViewController>& controller) {
+    const UIViewController* shown = shownOf(controller).get();
+    if (auto alert = dynamic_cast<const UIAlertController*>(shown)) {
         return alert->preferredStyle() == UIAlertControllerStyle::ActionSheet ? "sheet" : "alert";
     }
-    if (dynamic_cast<const UIActivityViewController*>(&controller)) return "share";
-    if (dynamic_cast<const UIImagePickerController*>(&controller)) return "picker";
-    if (dynamic_cast<const SFSafariViewController*>(&controller)) return "browser";
-    if (dynamic_cast<const MFMailComposeViewController*>(&controller)) return "mail";
-    if (dynamic_cast<const AVPlayerViewController*>(&controller)) return "player";
-    if (dynamic_cast<const PSListController*>(&controller) || dynamic_cast<const UINavigationController*>(&controller)) {
-        return "page";
-    }
+    if (dynamic_cast<const UIActivityViewController*>(shown)) return "share";
+    if (dynamic_cast<const UIImagePickerController*>(shown)) return "picker";
+    if (dynamic_cast<const SFSafariViewController*>(shown)) return "browser";
+    if (dynamic_cast<const MFMailComposeViewController*>(shown)) return "mail";
+    if (dynamic_cast<const AVPlayerViewController*>(shown)) return "player";
+    if (PreviewScreen::tableOf(controller)) return "page";
     return "other";
 }
 
 json PreviewPresented::describe(const std::shared_ptr<UIViewController>& controller, PreviewImages& images) {
     if (!controller) return nullptr;
     json out;
-    const std::string kind = kindOf(*controller);
+    const std::string kind = kindOf(controller);
     out["kind"] = kind;
     out["class"] = controller->className();
     auto item = controller->navigationItem();
@@ -252,12 +258,12 @@ json PreviewPresented::describe(const std::shared_ptr<UIViewController>& control
         out["url"] = item && item->URL() ? json(item->URL()->absoluteString()) : json(nullptr);
         out["playing"] = item && item->isPlaying();
         out["showsControls"] = player->showsPlaybackControls();
-    } else if (auto page = pageOf(controller)) {
-        page->view();  // a page loads its table with its view
+    } else if (auto table = PreviewScreen::tableOf(controller)) {
+        auto shown = shownOf(controller);
         auto stack = std::dynamic_pointer_cast<UINavigationController>(controller);
-        out["navigation"] = stack ? PreviewScreen::navigationJson(*stack, page) : PreviewScreen::pageBarJson(*page);
-        out["groups"] = PreviewScreen::groupsJson(*page, images);
-        out["pageClass"] = page->className();
+        out["navigation"] = stack ? PreviewScreen::navigationJson(*stack, shown) : PreviewScreen::pageBarJson(*shown);
+        out["groups"] = PreviewScreen::groupsJson(*table, pageOf(controller).get(), images);
+        out["pageClass"] = shown->className();
     }
     return out;
 }
@@ -265,7 +271,7 @@ json PreviewPresented::describe(const std::shared_ptr<UIViewController>& control
 std::optional<EventResult> PreviewPresented::apply(const std::shared_ptr<UIViewController>& presented,
                                                    const json& event) {
     const std::string type = event.value("type", std::string());
-    const std::string kind = kindOf(*presented);
+    const std::string kind = kindOf(presented);
     if (type == "done") {
         if (auto browser = std::dynamic_pointer_cast<SFSafariViewController>(presented)) {
             return EventResult::doneIf(browser->hostPressDone(), "the browser is not shown");
@@ -301,7 +307,7 @@ std::optional<EventResult> PreviewPresented::apply(const std::shared_ptr<UIViewC
         if (action == "cancel") return EventResult::doneIf(mail->hostCancel(), "the mail draft is not shown");
         return EventResult::refused("a mail event's \"action\" is send, save or cancel");
     }
-    if (kind == "page" && pageOf(presented)) return std::nullopt;
+    if (kind == "page") return std::nullopt;
     if (kind == "browser" || kind == "player") {
         return EventResult::refused(std::string("the ") + kind + " is shown: press Done first");
     }

@@ -14,9 +14,10 @@
 //   "mail"            the mail draft: recipients, subject, body, attachments (name, type, size);
 //                     event "mail" {action: "send" | "cancel" | "save"}
 //   "player"          the video player: its item; event "done"
-//   "page"            a presented page; a list page (or a navigation stack of one) carries its
-//                     bar and groups as the screen's own page does and takes the row, bar and
-//                     back events; event "done" closes it (a swipe down)
+//   "page"            a presented page holding a table (a list page, a changelog, a preview page,
+//                     or a navigation stack of one) carries its bar and groups as the screen's
+//                     own page does and takes the row, bar and back events; event "done" closes
+//                     it (a swipe down)
 //   "other"           any other controller; event "done" closes it
 //
 // Main thread only.
@@ -49,7 +50,9 @@ public:
     static std::shared_ptr<UIViewController> top(const UINavigationController& navigation);
     // The list page a controller shows: itself, or the top of its navigation stack.
     static std::shared_ptr<PSListController> pageOf(const std::shared_ptr<UIViewController>& controller);
-    static const char* kindOf(const UIViewController& controller);
+    // The controller a presented controller shows: the top of a navigation stack, else itself.
+    static std::shared_ptr<UIViewController> shownOf(const std::shared_ptr<UIViewController>& controller);
+    static const char* kindOf(const std::shared_ptr<UIViewController>& controller);
 
     static nlohmann::json describe(const std::shared_ptr<UIViewController>& controller, PreviewImages& images);
 

@@ -32,6 +32,7 @@
 #include "platform/ui/tables/UITableView.h"
 #include "platform/ui/tables/UITableViewCell.h"
 #include "platform/ui/controls/UITextField.h"
+#include "platform/ui/app/FBSSystemService.h"
 #include "platform/ui/app/UIPasteboard.h"
 #include "tools/ovp/preview/PreviewImages.h"
 #include "tools/ovp/preview/PreviewLanguage.h"
@@ -45,6 +46,8 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaximumValueDepth = 64;
+// How deep the search for a controller's table goes into its views.
+constexpr int kMaximumTableSearchDepth = 8;
 // A larger preference file is shown by its size only.
 constexpr uintmax_t kMaximumShownFileSize = uintmax_t{4} << 20;
 
@@ -296,9 +299,29 @@ std::shared_ptr<PSListController> PreviewScreen::topPage(const UINavigationContr
     return std::dynamic_pointer_cast<PSListController>(navigation.topViewController());
 }
 
-std::shared_ptr<PSListController> PreviewScreen::activePage(const UINavigationController& navigation) {
-    if (auto presented = PreviewPresented::top(navigation)) return PreviewPresented::pageOf(presented);
-    return topPage(navigation);
+std::shared_ptr<UITableView> PreviewScreen::tableOf(const std::shared_ptr<UIViewController>& controller) {
+    auto shown = PreviewPresented::shownOf(controller);
+    if (!shown) return nullptr;
+    if (auto page = std::dynamic_pointer_cast<PSListController>(shown)) {
+        page->view();  // a page loads its table with its view
+        return page->table();
+    }
+    // A table somewhere in the controller's views, nearest first.
+    std::vector<std::shared_ptr<UIView>> level{shown->view()};
+    for (int depth = 0; depth < kMaximumTableSearchDepth && !level.empty(); ++depth) {
+        std::vector<std::shared_ptr<UIView>> next;
+        for (const auto& view : level) {
+            if (auto table = std::dynamic_pointer_cast<UITableView>(view)) return table;
+            if (view) next.insert(next.end(), view->subviews().begin(), view->subviews().end());
+        }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<UITableView> PreviewScreen::activeTable(const UINavigationController& navigation) {
+    if (auto presented = PreviewPresented::top(navigation)) return tableOf(presented);
+    return tableOf(navigation.topViewController());
 }
 
 std::shared_ptr<UIAlertController> PreviewScreen::presentedAlert(const UINavigationController& navigation) {
@@ -322,10 +345,9 @@ json PreviewScreen::pageBarJson(UIViewController& page) {
     return bar;
 }
 
-json PreviewScreen::groupsJson(PSListController& page, PreviewImages& images) {
+json PreviewScreen::groupsJson(UITableView& tableView, PSListController* page, PreviewImages& images) {
     json groups = json::array();
-    auto table = page.table();
-    if (!table) return groups;
+    auto table = std::static_pointer_cast<UITableView>(tableView.shared_from_this());
     // The preview shows every row at once; the table is scrolled to each in turn and back.
     const CGPoint offset = table->contentOffset();
     struct Restore {
@@ -347,7 +369,9 @@ json PreviewScreen::groupsJson(PSListController& page, PreviewImages& images) {
             group["header"] = optionalText(record.headerTitle);
             group["footer"] = optionalText(record.footerTitle);
         }
-        if (auto alignment = footerAlignment(page, section)) group["footerAlignment"] = alignmentName(*alignment);
+        if (auto alignment = page ? footerAlignment(*page, section) : std::nullopt) {
+            group["footerAlignment"] = alignmentName(*alignment);
+        }
         json rows = json::array();
         for (int64_t row = 0; row < table->numberOfRowsInSection(section); ++row) {
             auto indexPath = NSIndexPath::indexPathForRow(row, section);
@@ -363,9 +387,8 @@ json PreviewScreen::groupsJson(PSListController& page, PreviewImages& images) {
 
 std::shared_ptr<UITableViewCell> PreviewScreen::cellAt(const UINavigationController& navigation,
                                                        const std::shared_ptr<NSIndexPath>& indexPath) {
-    auto page = activePage(navigation);
-    if (!page || !page->table() || !indexPath) return nullptr;
-    auto table = page->table();
+    auto table = activeTable(navigation);
+    if (!table || !indexPath) return nullptr;
     if (indexPath->section() < 0 || indexPath->section() >= table->numberOfSections()) return nullptr;
     if (indexPath->row() < 0 || indexPath->row() >= table->numberOfRowsInSection(indexPath->section())) return nullptr;
     if (!(table->rectForRowAtIndexPath(indexPath).height() > 0)) return nullptr;
@@ -445,13 +468,8 @@ json PreviewScreen::build(PreviewSession& session) {
     if (navigation) {
         auto top = navigation->topViewController();
         screen["navigation"] = navigationJson(*navigation, top);
-        if (auto page = topPage(*navigation)) {
-            page->view();  // a page loads its table with its view
-            screen["groups"] = groupsJson(*page, session.images());
-            screen["pageClass"] = page->className();
-        } else if (top) {
-            screen["pageClass"] = top->className();
-        }
+        if (auto table = tableOf(top)) screen["groups"] = groupsJson(*table, topPage(*navigation).get(), session.images());
+        if (top) screen["pageClass"] = top->className();
         auto presented = PreviewPresented::top(*navigation);
         screen["presented"] = PreviewPresented::describe(presented, session.images());
         // The alert's own field, as before the presented model: the same object.
@@ -479,6 +497,13 @@ json PreviewScreen::build(PreviewSession& session) {
                             {"time", request.time}});
     }
     screen["requests"] = std::move(requests);
+    json restarts = json::array();
+    for (const auto& sent : FBSSystemService::sentActions()) {
+        restarts.push_back({{"reason", sent.reason},
+                            {"options", sent.options},
+                            {"target", sent.targetURL ? json(*sent.targetURL) : json(nullptr)}});
+    }
+    screen["restarts"] = std::move(restarts);
     screen["clock"] = {{"seconds", session.clockSeconds()}};
     json languages = json::array();
     if (auto bundle = session.bundle()) languages = PreviewLanguage::bundleLanguages(*bundle);

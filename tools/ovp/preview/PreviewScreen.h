@@ -17,6 +17,7 @@ class PSListController;
 class UIAlertController;
 class UIColor;
 class UINavigationController;
+class UITableView;
 class UITableViewCell;
 class UIView;
 class UIViewController;
@@ -33,9 +34,12 @@ public:
 
     // The top page when it is a settings page.
     static std::shared_ptr<PSListController> topPage(const UINavigationController& navigation);
-    // The page whose rows take the touches: a presented list page when one is presented, else
-    // the top page when nothing is.
-    static std::shared_ptr<PSListController> activePage(const UINavigationController& navigation);
+    // The table a controller shows: a list page's, the top page's of a navigation stack, else
+    // the first table in its views (a changelog, a preview page); nullptr for none.
+    static std::shared_ptr<UITableView> tableOf(const std::shared_ptr<UIViewController>& controller);
+    // The table whose rows take the touches: a presented page's when one is presented, else the
+    // top page's when nothing is.
+    static std::shared_ptr<UITableView> activeTable(const UINavigationController& navigation);
     // The alert or action sheet presented over the stack, if any.
     static std::shared_ptr<UIAlertController> presentedAlert(const UINavigationController& navigation);
     // The cell the active page shows at the index path; nullptr for a row not shown.
@@ -50,8 +54,9 @@ public:
     static nlohmann::json navigationJson(const UINavigationController& navigation,
                                          const std::shared_ptr<UIViewController>& top);
     static nlohmann::json pageBarJson(UIViewController& page);
-    // The page's groups and their shown rows (rows of height 0 are absent).
-    static nlohmann::json groupsJson(PSListController& page, PreviewImages& images);
+    // The table's groups and their shown rows (rows of height 0 are absent); the page, when the
+    // table is a list page's, gives its groups' footer alignment.
+    static nlohmann::json groupsJson(UITableView& table, PSListController* page, PreviewImages& images);
 
     // "#rrggbb" or "#rrggbbaa" (alpha below 1); null for no colour.
     static nlohmann::json colorJson(const std::shared_ptr<UIColor>& color);

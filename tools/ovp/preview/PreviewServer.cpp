@@ -123,6 +123,9 @@ Result<int> PreviewServer::start(int port) {
     }
     port_ = bound;
     thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+    // A stop() before the thread is listening would be lost and the join below would wait for
+    // ever; the server is running once start() answers.
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
 }
 

@@ -388,7 +388,8 @@ function drawPanel(screen) {
   if (!items.length) board.appendChild(el("div", "empty", "empty"));
   drawList("#requests", screen.requests, (r) => r.time + "  " + r.method + " " + r.url + "  " +
            (r.status ? r.status : (r.error || "pending")));
-  drawList("#restarts", screen.restarts, (r) => r.time + "  " + r.what);
+  drawList("#restarts", screen.restarts, (r) => "home screen restart (" + r.reason + ")" +
+           (r.target ? ", then open " + r.target : ""));
   if (screen.clock) document.getElementById("clock").textContent = screen.clock.seconds.toFixed(1);
   const menu = document.getElementById("language");
   const languages = screen.language ? screen.language.available : [];

@@ -252,13 +252,17 @@ async function main() {
     // server's (and is tested with a picker's delegate on the C++ side).
     let picked = null;
     await page.route("**/api/screen", async (route) => {
-      const response = await route.fetch();
-      const screen = await response.json();
-      if (!picked) {
-        screen.presented = { kind: "picker", class: "UIImagePickerController", title: null, source: "photoLibrary",
-                             mediaTypes: ["public.image"], allowsEditing: false };
+      try {
+        const response = await route.fetch();
+        const screen = await response.json();
+        if (!picked) {
+          screen.presented = { kind: "picker", class: "UIImagePickerController", title: null, source: "photoLibrary",
+                               mediaTypes: ["public.image"], allowsEditing: false };
+        }
+        await route.fulfill({ response, json: screen });
+      } catch (error) {
+        // A poll still under way when the routes are removed.
       }
-      await route.fulfill({ response, json: screen });
     });
     await page.route("**/api/event", async (route) => {
       const body = route.request().postDataJSON();
@@ -274,8 +278,7 @@ async function main() {
     await page.waitForFunction(() => !document.querySelector("#sheet.shown"));
     check(picked && picked.name === "pick.png" && Buffer.from(picked.data, "base64").equals(png),
           "the picked file did not go out in the pick event");
-    await page.unroute("**/api/screen");
-    await page.unroute("**/api/event");
+    await page.unrouteAll({ behavior: "ignoreErrors" });
 
     // The language menu shows the bundle in German.
     await page.selectOption("#language", "de");
