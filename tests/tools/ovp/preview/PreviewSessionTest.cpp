@@ -277,6 +277,51 @@ TEST_F(PreviewSessionTest, AFirmPressShowsThePeekWhichTakesTheNextTouch) {
     EXPECT_EQ(act({{"type", "peekRelease"}})["ok"], false);
 }
 
+// A page of its own: a group with a centred footer, a segmented slider that shows its value and a
+// centred button.
+constexpr const char* kLooks = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>title</key><string>Looks</string><key>items</key><array>
+  <dict><key>cell</key><string>PSGroupCell</string><key>label</key><string>Looks</string>
+        <key>footerText</key><string>Centred footer</string><key>footerAlignment</key><integer>1</integer></dict>
+  <dict><key>cell</key><string>PSSliderCell</string><key>label</key><string>Steps</string>
+        <key>key</key><string>steps</string><key>defaults</key><string>com.test.preview</string>
+        <key>min</key><real>0</real><key>max</key><real>1</real><key>showValue</key><true/>
+        <key>isSegmented</key><true/><key>segmentCount</key><integer>4</integer></dict>
+  <dict><key>cell</key><string>PSButtonCell</string><key>label</key><string>Centered</string>
+        <key>alignment</key><integer>1</integer></dict>
+</array></dict></plist>)";
+
+TEST_F(PreviewSessionTest, SlidersButtonsAndFootersCarryWhatTheirRowsAsk) {
+    writeText(bundle_ / "PreviewTest.bundle/Looks.plist", kLooks);
+    PreviewSession::Options options;
+    options.plistName = "Looks";
+    session_ = std::make_unique<PreviewSession>((bundle_ / "PreviewTest.bundle").string(), options);
+    session_->open();
+    json screen = session_->screen();
+    EXPECT_EQ(screen["groups"][0]["footerAlignment"], "center");
+    EXPECT_EQ(screen["navigation"]["title"], "Looks") << "--plist opens another plist as the root page";
+    const json steps = rowTitled(screen, "Steps");
+    EXPECT_EQ(steps["showValue"], true);
+    EXPECT_EQ(steps["segmentCount"], 4);
+    const json centered = rowTitled(screen, "Centered");
+    EXPECT_EQ(centered["alignment"], "center");
+    ASSERT_TRUE(centered["textColor"].is_string());
+    EXPECT_NE(centered["textColor"], "#000000") << "a button row's title takes the tint, not black";
+
+    // A segmented slider stores the nearest step.
+    screen = act({{"type", "slider"}, {"section", steps["section"]}, {"row", steps["row"]}, {"value", 0.6}});
+    ASSERT_EQ(screen["ok"], true) << screen.dump();
+    EXPECT_DOUBLE_EQ(screen["preferences"][0]["content"]["steps"].get<double>(), 0.5);
+
+    // A plain slider shows no value and has no segments.
+    session_ = std::make_unique<PreviewSession>((bundle_ / "PreviewTest.bundle").string());
+    session_->open();
+    screen = session_->screen();
+    EXPECT_EQ(rowTitled(screen, "Level")["showValue"], false);
+    EXPECT_EQ(rowTitled(screen, "Level")["segmentCount"], 0);
+    EXPECT_FALSE(screen["groups"][0].contains("footerAlignment"));
+}
+
 TEST_F(PreviewSessionTest, ThePanelPutsOnThePasteboardAndMovesTheClock) {
     json screen = act({{"type", "pasteboard"}, {"text", "copied text"}});
     ASSERT_EQ(screen["ok"], true) << screen.dump();
