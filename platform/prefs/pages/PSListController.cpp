@@ -26,8 +26,7 @@ bool holdsGroup(const PSSpecifierArray& specifiers) {
 
 OVP_DEFINE_CLASS(PSListController) {
     using Self = PSListController;
-    builder.method("specifiers", OVP_IMPL(specifiers))
-        .method("setSpecifiers:", OVP_IMPL(setSpecifiers))
+    builder.property("specifiers", OVP_IMPL(specifiers), OVP_IMPL(setSpecifiers))
         .method("loadSpecifiersFromPlistName:target:",
                 OVP_IMPL(loadSpecifiersFromPlistName, PSSpecifierArray(const std::string&, const std::shared_ptr<Object>&)))
         .method("addSpecifier:", OVP_IMPL(addSpecifier))
@@ -557,6 +556,12 @@ CGFloat PSListController::heightForRowAtIndexPath(UITableView& tableView,
     if (specifier) {
         const Value& height = specifier->propertyForKey(PSTableCellHeightKey);
         if (!height.isNull() && height.doubleValue() >= 0) return height.doubleValue();
+        // A cell that knows its own height (a picture row as tall as its picture) says it.
+        if (auto cell = cachedCellForSpecifier(specifier); cell && cell->respondsToSelector("preferredHeightForWidth:")) {
+            const double preferred =
+                cell->performSelector("preferredHeightForWidth:", tableView.bounds().size.width).doubleValue();
+            if (preferred > 0) return preferred;
+        }
     }
     return tableView.rowHeight();
 }
