@@ -12,6 +12,7 @@
 #include "platform/ui/drawing/UIImage.h"
 #include "platform/ui/media/AVPlayerViewController.h"
 #include "platform/ui/media/MFMailComposeViewController.h"
+#include "platform/ui/media/PHPhotoLibrary.h"
 #include "platform/ui/media/SFSafariViewController.h"
 #include "platform/ui/media/UIImagePickerController.h"
 #include "platform/ui/navigation/UIActivityViewController.h"
@@ -145,16 +146,23 @@ EventResult pick(UIImagePickerController& picker, const json& event) {
     }
     auto bytes = Base64::decode(data->get<std::string>());
     if (!bytes) return EventResult::refused("the picked file's \"data\" is not base64");
+    // As on the device, what is picked comes from the photo library: the file goes in as an asset
+    // whose reference address carries its type's extension.
     if (auto image = UIImage::imageWithData(*bytes)) {
-        return EventResult::doneIf(picker.hostPickImage(image), "the picker does not offer pictures");
+        const ImageFormat format = ImageCodec::detectFormat(*bytes);
+        const bool gif = format == ImageFormat::Unknown;  // the third format a picture decodes from
+        const char* uti = format == ImageFormat::Png ? "public.png" : gif ? "com.compuserve.gif" : "public.jpeg";
+        const char* extension = format == ImageFormat::Png ? "PNG" : gif ? "GIF" : "JPG";
+        auto asset = PHPhotoLibrary::hostAddImage(*bytes, uti, extension);
+        return EventResult::doneIf(picker.hostPickImage(image, asset), "the picker does not offer pictures");
     }
     if (ImageCodec::detectFormat(*bytes) != ImageFormat::Unknown) {
         return EventResult::refused("the picked picture does not decode");
     }
     // A video: the picker hands the delegate a copy in the app's temporary folder.
     static std::atomic<unsigned> picked{0};
-    const std::string devicePath = "/tmp/ovp-picked-" + std::to_string(++picked) + "." +
-                                   plainExtension(event.value("name", std::string()));
+    const std::string extension = plainExtension(event.value("name", std::string()));
+    const std::string devicePath = "/tmp/ovp-picked-" + std::to_string(++picked) + "." + extension;
     auto hostPath = DeviceRoot::hostPath(devicePath);
     if (!hostPath) return EventResult::refused(hostPath.error().description);
     if (auto made = FileSystem::createDirectories(hostPath->parent_path()); !made) {
@@ -163,7 +171,9 @@ EventResult pick(UIImagePickerController& picker, const json& event) {
     if (auto written = FileSystem::writeFileAtomically(*hostPath, *bytes); !written) {
         return EventResult::refused(written.error().description);
     }
-    if (!picker.hostPickVideo(devicePath)) {
+    std::string upper;
+    for (const char character : extension) upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(character))));
+    if (!picker.hostPickVideo(devicePath, PHPhotoLibrary::hostAddVideo(upper))) {
         FileSystem::remove(*hostPath);
         return EventResult::refused("the file is no picture, and the picker does not offer videos");
     }

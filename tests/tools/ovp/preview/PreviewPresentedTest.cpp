@@ -157,6 +157,9 @@ TEST_F(PreviewPresentedTest, AnUploadedPictureOrVideoReachesThePickersDelegate) 
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 4u);
     EXPECT_EQ(image->pixelHeight(), 3u);
+    // It comes from the photo library, as a device's pick does: the reference carries PNG.
+    const std::string reference = delegate->picked.get(UIImagePickerControllerReferenceURL).stringValue();
+    EXPECT_NE(reference.find("ext=PNG"), std::string::npos) << reference;
 
     // A file that is no picture is a video: a copy under the device's temporary folder. The
     // uploaded name gives the extension only.

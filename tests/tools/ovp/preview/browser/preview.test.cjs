@@ -247,38 +247,31 @@ async function main() {
     await page.click("#back");
     await page.waitForFunction(() => document.getElementById("navtitle").textContent === "Example");
 
-    // A picture chosen in the picker is uploaded in the pick event. The screen is made to show a
-    // picker (the example bundle presents none); what the event does with the file is the
-    // server's (and is tested with a picker's delegate on the C++ side).
-    let picked = null;
-    await page.route("**/api/screen", async (route) => {
-      try {
-        const response = await route.fetch();
-        const screen = await response.json();
-        if (!picked) {
-          screen.presented = { kind: "picker", class: "UIImagePickerController", title: null, source: "photoLibrary",
-                               mediaTypes: ["public.image"], allowsEditing: false };
-        }
-        await route.fulfill({ response, json: screen });
-      } catch (error) {
-        // A poll still under way when the routes are removed.
-      }
-    });
-    await page.route("**/api/event", async (route) => {
-      const body = route.request().postDataJSON();
-      if (body.type !== "pick") return route.continue();
-      picked = body;
-      await route.fulfill({ json: await screenOf(url) });
-    });
+    // A picture chosen in the picker reaches the page's picker delegate, which stores it at the
+    // row's storePath and makes that path the row's value.
+    await page.click(".row[data-kind=plain] >> text=Advanced");
+    await page.waitForFunction(() => document.getElementById("navtitle").textContent === "Advanced");
+    await page.click(".row >> text=Choose Header Picture");
     await page.waitForSelector("#sheet.shown #pickfile");
+    await page.screenshot({ path: path.join(outDir, "picker.png"), fullPage: true });
     const png = tinyPng();
-    const pngPath = path.join(root, "pick.png");
+    const pngPath = path.join(copy, "pick.png");
     fs.writeFileSync(pngPath, png);
     await page.setInputFiles("#pickfile", pngPath);
-    await page.waitForFunction(() => !document.querySelector("#sheet.shown"));
-    check(picked && picked.name === "pick.png" && Buffer.from(picked.data, "base64").equals(png),
-          "the picked file did not go out in the pick event");
-    await page.unrouteAll({ behavior: "ignoreErrors" });
+    await page.waitForFunction((name) => {
+      const file = document.querySelector('pre[data-domain="' + name + '"]');
+      return file && file.textContent.includes("com.example.exampleprefs.header.png");
+    }, domain);
+    const stored = [];
+    const walk = (folder) => fs.readdirSync(folder, { withFileTypes: true }).forEach((entry) => {
+      const full = path.join(folder, entry.name);
+      if (entry.isDirectory()) walk(full); else if (entry.name === "com.example.exampleprefs.header.png") stored.push(full);
+    });
+    walk(root);
+    check(stored.length === 1 && fs.readFileSync(stored[0]).equals(png), "the picked picture was not stored: " + stored);
+    await page.waitForFunction(() => !document.querySelector("#modal.shown") && !document.querySelector("#sheet.shown"));
+    await page.click("#back");
+    await page.waitForFunction(() => document.getElementById("navtitle").textContent === "Example");
 
     // The language menu shows the bundle in German.
     await page.selectOption("#language", "de");
