@@ -10,4 +10,5 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 case "$root" in ""|/) echo "demo: refusing to empty the device root \"$root\"" >&2; exit 1 ;; esac
 rm -rf "$root"
 mkdir -p "$root"
-exec "$ovp" preview "$here/examples/ExamplePrefs" --root "$root" --port "${DEMO_PORT:-8765}"
+exec "$ovp" preview "$here/examples/ExamplePrefs" --root "$root" --port "${DEMO_PORT:-8765}" \
+  --standins "$here/examples/ExamplePrefs/standins.plist"

@@ -4,6 +4,8 @@
 //   GET  /api/screen  the current screen as JSON
 //   GET  /api/image/ID  a picture the screen names by id, as PNG (PreviewImages)
 //   POST /api/event   applies a user's act (JSON body, see PreviewEvents); answers the new screen
+//   GET  /api/search  settings search: ?q=TEXT answers the matching rows (PreviewSearch)
+//   POST /api/open    opens the page of a search match (JSON body); answers the new screen
 //
 // Requests whose Host is not this server's address, or that come from a page of another origin
 // (an Origin header that is not this server), are refused with 403, so that other sites open in
@@ -27,6 +29,7 @@ class Server;
 
 namespace ovp::preview {
 
+class PreviewSearch;
 class PreviewSession;
 
 class PreviewServer {
@@ -55,6 +58,7 @@ private:
     void installRoutes();
 
     PreviewSession& session_;
+    std::unique_ptr<PreviewSearch> search_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;

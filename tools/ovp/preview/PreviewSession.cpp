@@ -81,9 +81,15 @@ PreviewSession::~PreviewSession() {
     HttpActivity::setObserver({});
 }
 
+PreviewSession::PreviewSession(std::string bundlePath, SettingsApp::Options appOptions)
+    : bundlePath_(std::move(bundlePath)) {
+    options_.plistName = appOptions.plistName;
+    options_.standInsFile = appOptions.standInsFile;
+}
+
 void PreviewSession::open() {
     openedAt_ = RunLoop::main().now();
-    PreviewLanguage::apply(options_.language);
+    if (!options_.language.empty()) PreviewLanguage::apply(options_.language);
     DarwinNotifyCenter::center().setPostHook([this](const std::string& name) { recordNotification(name); });
     HttpActivity::setObserver([this](const HttpActivity::Finished& finished) {
         Request request{finished.method, withoutCredentials(finished.url), finished.status, finished.error,
@@ -99,6 +105,7 @@ void PreviewSession::open() {
 bool PreviewSession::openApp() {
     SettingsApp::Options appOptions;
     appOptions.plistName = options_.plistName;
+    appOptions.standInsFile = options_.standInsFile;
     auto opened = SettingsApp::open(bundlePath_, appOptions);
     if (!opened) {
         report("the bundle " + bundlePath_ + " does not load: " + opened.error().description, true);
@@ -266,6 +273,12 @@ std::vector<PreviewSession::PostedNotification> PreviewSession::notifications() 
 std::vector<PreviewSession::Request> PreviewSession::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
+}
+
+std::string PreviewSession::language() const {
+    if (!options_.language.empty()) return options_.language;
+    const auto preferred = Bundle::preferredLanguages();
+    return preferred.empty() ? std::string("en") : preferred.front();
 }
 
 double PreviewSession::clockSeconds() const { return RunLoop::main().now() - openedAt_; }

@@ -31,11 +31,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/files/Bundle.h"
+#include "platform/prefs/app/SettingsApp.h"
 #include "tools/ovp/preview/PreviewEvents.h"
 #include "tools/ovp/preview/PreviewImages.h"
 
 namespace ovp {
-class SettingsApp;
 class UINavigationController;
 }  // namespace ovp
 
@@ -45,7 +45,10 @@ class PreviewSession {
 public:
     struct Options {
         std::optional<std::string> plistName;  // the plist shown as the root page
-        std::string language = "en";
+        // The device's language; empty leaves the host's preferred languages as they are.
+        std::string language;
+        // A stand-in file answering for the bundle's own code (SettingsApp::Options).
+        std::optional<std::string> standInsFile;
     };
     struct Message {
         std::string text;
@@ -67,8 +70,11 @@ public:
     // Most files of a bundle watched for edits.
     static constexpr size_t kMaximumWatchedFiles = 2048;
 
+    // `appOptions`: how the Settings app opens the bundle (its first page's plist, ...).
     explicit PreviewSession(std::string bundlePath);
     PreviewSession(std::string bundlePath, Options options);
+    // A session with the app's options and the default language.
+    PreviewSession(std::string bundlePath, SettingsApp::Options appOptions);
     ~PreviewSession();
     PreviewSession(const PreviewSession&) = delete;
     PreviewSession& operator=(const PreviewSession&) = delete;
@@ -93,7 +99,9 @@ public:
     std::shared_ptr<SettingsApp> app() const { return app_; }
     // The pictures the screen names by id (GET /api/image/ID).
     PreviewImages& images() { return images_; }
-    const std::string& language() const { return options_.language; }
+    // The language shown: the chosen one, else the host's first preferred language, else "en".
+    std::string language() const;
+    const std::string& bundlePath() const { return bundlePath_; }
 
     // Safe from any thread: the notify center's hook calls it on the posting thread.
     void recordNotification(const std::string& name);

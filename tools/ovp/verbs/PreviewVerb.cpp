@@ -1,5 +1,5 @@
-// `ovp preview BUNDLE [--root DIR] [--port N] [--plist NAME] [--lang CODE]`: opens a preference
-// bundle in the headless Settings app and serves its pages as a web page on
+// `ovp preview BUNDLE [--root DIR] [--port N] [--plist NAME] [--lang CODE] [--standins FILE]`:
+// opens a preference bundle in the headless Settings app and serves its pages as a web page on
 // http://127.0.0.1:PORT/ until interrupted. The address goes to standard output as one line (with
 // the port really bound, for --port 0), after what is said on standard error, so it is the last
 // line a user sees. Edits of the bundle's files on disk show within a second.
@@ -39,6 +39,7 @@ struct PreviewOptions {
     std::string root;
     std::string plist;
     std::string language;
+    std::string standIns;
     int port = 8765;
 };
 
@@ -69,6 +70,7 @@ void run(const PreviewOptions& options) {
     preview::PreviewSession::Options sessionOptions;
     if (!options.plist.empty()) sessionOptions.plistName = options.plist;
     sessionOptions.language = chooseLanguage(options.language);
+    if (!options.standIns.empty()) sessionOptions.standInsFile = options.standIns;
     RunLoop::main().reset(std::make_shared<preview::PreviewClock>());
     preview::PreviewSession session(options.bundle, sessionOptions);
     session.open();
@@ -105,6 +107,7 @@ const VerbRegistration registration(80, [](CLI::App& app) {
     CLI::App* command = app.add_subcommand("preview", "Serve a preference bundle's pages as a web page on 127.0.0.1");
     command->add_option("BUNDLE", options->bundle, "bundle folder (installed or source form) or entry file")->required();
     command->add_option("--root", options->root, "device root folder (default: the shared one)");
+    command->add_option("--standins", options->standIns, "stand-in file answering for the bundle's own code");
     command->add_option("--port", options->port, "port to listen on (0: any free port)")
         ->check(CLI::Range(0, 65535));
     command->add_option("--plist", options->plist, "show this plist of the bundle as the first page");

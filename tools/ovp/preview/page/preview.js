@@ -4,6 +4,8 @@
 // redraws only when the screen changed, and never under a field that is being typed into.
 "use strict";
 let lastText = "";
+// The row (or group, with row null) a search result opened; marked until the next act.
+let revealed = null;
 let busy = false;
 // Requests are numbered so that a slow answer never draws over a newer one.
 let requested = 0;
@@ -18,6 +20,7 @@ function el(tag, className, text) {
 
 async function send(event) {
   busy = true;
+  revealed = null;
   const number = ++requested;
   try {
     const response = await fetch("/api/event", { method: "POST", headers: { "Content-Type": "application/json" },
@@ -77,9 +80,14 @@ function drawRow(row, inert) {
   node.dataset.kind = row.kind;
   if (row.cellType) node.dataset.cellType = row.cellType;
   if (row.key) node.dataset.key = row.key;
+  if (revealed && revealed.section === row.section && revealed.row === row.row) {
+    node.classList.add("revealed");
+    node.dataset.revealed = "true";
+  }
   if (row.height && row.height !== 44) node.style.minHeight = row.height + "px";
   if (!row.enabled) node.classList.add("disabled");
-  if (row.background) node.style.background = row.background;
+  // White is the standard cell; leaving it to the style lets the dark appearance draw it.
+  if (row.background && row.background.toLowerCase() !== "#ffffff") node.style.background = row.background;
   if (row.imageId) node.appendChild(picture(row.imageId, "icon"));
   else if (row.image) node.appendChild(el("div", "icon"));
   // A segment row's control spans the cell; its label is not shown, as on the device.
@@ -152,6 +160,9 @@ function drawGroups(container, groups, inert) {
   groups.forEach((group) => {
     const node = el("div", "group");
     node.dataset.section = group.section;
+    if (!inert && container.id === "content" && revealed && revealed.row === null && revealed.section === group.section) {
+      node.dataset.revealed = "true";
+    }
     node.appendChild(group.header ? el("div", "header", group.header) : el("div", "nohead"));
     if (group.rows.length) {
       const rows = el("div", "rows");
@@ -428,6 +439,76 @@ async function poll() {
   }
   setTimeout(poll, 250);
 }
+// ?dark=1 starts in the dark appearance, ?shot=1 shows the phone's screen alone (for `ovp shot`).
+const params = new URLSearchParams(location.search);
+const darkToggle = document.getElementById("darktoggle");
+function setDark(on) {
+  document.documentElement.classList.toggle("dark", on);
+  darkToggle.checked = on;
+}
+setDark(params.get("dark") === "1");
+darkToggle.addEventListener("change", () => setDark(darkToggle.checked));
+if (params.get("shot") === "1") document.body.classList.add("shot");
+
+// Settings search: matches as the author types; a click opens the row's page and shows the row.
+const searchField = document.getElementById("searchfield");
+let searchTimer = null;
+let searchNumber = 0;
+searchField.addEventListener("input", () => {
+  clearTimeout(searchTimer);
+  searchTimer = setTimeout(runSearch, 150);
+});
+async function runSearch() {
+  const query = searchField.value.trim();
+  const number = ++searchNumber;
+  const list = document.querySelector("#search .results");
+  const note = document.querySelector("#search .empty");
+  if (!query) {
+    list.replaceChildren();
+    note.textContent = "";
+    return;
+  }
+  try {
+    const response = await fetch("/api/search?q=" + encodeURIComponent(query), { cache: "no-store" });
+    const answer = await response.json();
+    if (number !== searchNumber) return;
+    list.replaceChildren();
+    answer.matches.forEach((match) => {
+      const item = el("li", "result");
+      item.appendChild(el("span", "where", match.path.join(" \u203A ") + " \u203A "));
+      item.appendChild(el("span", "label", match.label || match.key || ""));
+      if (match.matched.indexOf("label") < 0) item.appendChild(el("span", "where", "  (" + match.matched.join(", ") + ")"));
+      item.addEventListener("click", () => openMatch(match));
+      list.appendChild(item);
+    });
+    note.textContent = answer.matches.length ? "" : "no row matches";
+  } catch (failure) {
+    console.warn("preview: the search did not answer", failure);
+  }
+}
+async function openMatch(match) {
+  busy = true;
+  const number = ++requested;
+  try {
+    const response = await fetch("/api/open", { method: "POST", headers: { "Content-Type": "application/json" },
+                                                body: JSON.stringify({ route: match.route, item: match.item }) });
+    const screen = await response.json();
+    if (!screen.ok && screen.error) console.warn("preview:", screen.error);
+    revealed = screen.reveal || null;
+    show(screen, true, number);
+    if (revealed) {
+      const where = '[data-section="' + revealed.section + '"]';
+      const node = revealed.row === null ? document.querySelector("#content .group" + where)
+                 : document.querySelector("#content .row" + where + '[data-row="' + revealed.row + '"]');
+      if (node) node.scrollIntoView({ block: "center" });
+    }
+  } catch (failure) {
+    console.warn("preview: the server did not answer", failure);
+  } finally {
+    busy = false;
+  }
+}
+
 document.getElementById("peekpop").addEventListener("click", () => send({ type: "peekPop" }));
 document.getElementById("peekrelease").addEventListener("click", () => send({ type: "peekRelease" }));
 document.querySelectorAll("#controls button[data-seconds]").forEach((button) => {
