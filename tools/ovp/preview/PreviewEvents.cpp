@@ -22,6 +22,7 @@
 #include "platform/ui/tables/UITableViewCell.h"
 #include "platform/ui/controls/UITextField.h"
 #include "tools/ovp/preview/PreviewPresented.h"
+#include "platform/ui/text/NSAttributedString.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
 namespace ovp::preview {
@@ -50,13 +51,16 @@ std::string rowName(int64_t section, int64_t row) {
     return "row " + std::to_string(row) + " of group " + std::to_string(section);
 }
 
-// Taps into the field, removes what is there and types the new text, as a person at the device
-// would; a row's field is then left (ending the edit stores it), an alert's stays for its action.
+// Taps into the field, selects and deletes what is there and types the new text, as a person at
+// the device would; a row's field is then left (ending the edit stores it), an alert's stays for
+// its action. One deletion of the whole text, not one per character: each of those would walk
+// the text again.
 EventResult replaceText(UITextField& field, const std::string& typed, bool endEditing, const std::string& refused) {
     if (typed.size() > PreviewEvents::kMaximumTextBytes) return refuse("the text is too long");
     if (!field.hostTap()) return refuse(refused);
-    for (size_t guard = 0; !field.text().empty() && guard < PreviewEvents::kMaximumTextBytes; ++guard) {
-        if (!field.hostDeleteBackward()) break;
+    if (!field.text().empty()) {
+        field.setSelectedRange({0, NSAttributedString::utf16Length(field.text())});
+        field.hostDeleteBackward();
     }
     if (!typed.empty()) field.hostTypeText(typed);
     if (endEditing) field.hostEndEditing();
