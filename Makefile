@@ -16,7 +16,10 @@ build: setup
 	@cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD_RELEASE) -j $(JOBS)
 
-demo: build
+# The demo needs the command only: it builds that target and nothing else.
+demo: setup
+	@cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD_RELEASE) -j $(JOBS) --target ovp
 	@./scripts/demo.sh $(BUILD_RELEASE)/tools/ovp/ovp $(DEMO_ROOT)
 
 test: setup

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job on the bundled example: serves the example bundle's pages as a web preview on a
-# fresh device root (emptied first) and prints the address; runs until interrupted (Ctrl-C).
+# fresh device root (emptied first); the preview says where the device root is, then prints the
+# address as the last line. Runs until interrupted (Ctrl-C).
 # usage: scripts/demo.sh OVP_BINARY DEVICE_ROOT
 set -euo pipefail
 ovp=$1
@@ -12,6 +13,5 @@ mkdir -p "$root"
 # The example device's files: its package database.
 cp -R "$here/examples/device/." "$root/"
 rm -f "$root/README.md"
-echo "demo: previewing examples/ExamplePrefs on the device root $root" >&2
 exec "$ovp" preview "$here/examples/ExamplePrefs" --root "$root" --port "${DEMO_PORT:-8765}" \
   --standins "$here/examples/ExamplePrefs/standins.plist"

@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # bench/side_by_side.py times libplist's plistutil beside ovp.
   libplist-utils
-  chromium nodejs npm
+  chromium fonts-noto-color-emoji nodejs npm
 )
 
 # Packages whose program may already come from elsewhere: a Node.js that bundles its

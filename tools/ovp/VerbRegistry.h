@@ -26,6 +26,12 @@ struct RegisteredVerb {
 };
 std::vector<RegisteredVerb>& registeredVerbs();
 
+// `--lang CODE` of the verbs that open a bundle (page, set, run, preview): the option with its
+// check, and the language it chooses (the option's, else LANG's, else "en"), applied to the
+// device (strings lookups and formatters) by chooseLanguage.
+void addLanguageOption(CLI::App* command, std::string& language);
+std::string chooseLanguage(const std::string& option);
+
 class CommandError : public std::runtime_error {
 public:
     explicit CommandError(const std::string& message, int status = 1)

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/foundation/text/Locale.h"
+#include "platform/foundation/net/HttpActivity.h"
 #include "platform/foundation/net/UrlError.h"
 #include "platform/foundation/net/CurlLibrary.h"
 
@@ -368,6 +369,13 @@ void HttpTransfer::complete() {
     Result<UrlReply> outcome = outcome_ ? std::move(*outcome_) : Result<UrlReply>(makeError(NSURLErrorUnknown,
                                                                                            "The request failed"));
     outcome_.reset();
+    HttpActivity::Finished finished{request_.HTTPMethod(), request_.URL().absoluteString(), 0, {}};
+    if (outcome) {
+        finished.status = outcome->response.statusCode();
+    } else {
+        finished.error = outcome.error().description;
+    }
+    HttpActivity::report(finished);
     auto completion = std::move(completion_);
     completion_ = nullptr;
     if (completion) completion(std::move(outcome));

@@ -133,6 +133,8 @@ Status SettingsApp::start(const Options& options) {
         Class* base = location_.plistOnly ? Class::of<PSListController>() : basePageClass();
         standInPageClass_ = standIns_->makePageClass(base, std::move(host));
     }
+    // Every page's strings table is looked at once, whichever way its page gets loaded.
+    for (const std::string& name : plistNames_) checkStringsTable(name);
     if (options.plistName) {
         auto path = SpecifierPlistLoader::pathForPlist(*bundle(), *options.plistName);
         if (!path) return path.error();
@@ -169,8 +171,11 @@ Status SettingsApp::start(const Options& options) {
     loadRootRows(*rootPage_, options);
     navigation_->initWithRootViewController(rootPage_);
     window_ = UIView::make<UIWindow>(UIScreen::mainScreen()->bounds());
-    window_->setRootViewController(navigation_);
+    // The window shows first and takes the stack second, as the app's launch does: the root page
+    // hears viewWillAppear (where a page applies its tint) before its table lays out its cells,
+    // so the first cells get what the page's appearance settings say.
     window_->makeKeyAndVisible();
+    window_->setRootViewController(navigation_);
     return success();
 }
 
@@ -241,10 +246,18 @@ void SettingsApp::checkStringsTable(const std::string& plistName) {
     for (const std::string& folder : bundle()->preferredLocalizations()) {
         fs::path table = fs::path(bundle()->resourcePath()) / (folder + ".lproj") / (plistName + ".strings");
         if (!FileSystem::isRegularFile(table)) continue;
+        // The device drops a table that does not parse, and so does the lookup here; saying where
+        // parsing stopped is what an author needs to mend it.
         auto bytes = FileSystem::readFile(table, Bundle::kMaximumResourceFileSize);
-        if (!bytes || !PropertyList::readStrings(*bytes)) {
-            report("strings table " + folder + ".lproj/" + plistName + ".strings cannot be read; the texts of " +
-                   plistName + ".plist show untranslated");
+        std::string why;
+        if (!bytes) {
+            why = bytes.error().description;
+        } else if (auto parsed = PropertyList::readStrings(*bytes); !parsed) {
+            why = parsed.error().description;
+        }
+        if (!why.empty()) {
+            report("strings table " + folder + ".lproj/" + plistName + ".strings cannot be read (" + why +
+                   "); the texts of " + plistName + ".plist show untranslated");
         }
         return;
     }

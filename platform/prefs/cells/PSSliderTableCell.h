@@ -1,6 +1,8 @@
 // PSSliderTableCell: a row with a slider between the row's `min` and `max` (0 and 1 when
 // absent), continuous when the row says `isContinuous`. A move stores the slider's number
-// through the setter.
+// through the setter: the slider's float, snapped to the nearest of `segmentCount` equal steps
+// when the row says `isSegmented`. The pictures at the ends come from the page's bundle, named
+// by `leftImage`/`rightImage` (or `minimumValueImage`/`maximumValueImage`).
 #pragma once
 
 #include "platform/prefs/cells/PSControlTableCell.h"
@@ -16,6 +18,10 @@ public:
     Value controlValue() const override;
     void setValue(const Value& value) override;
     void refreshCellContentsWithSpecifier(const std::shared_ptr<PSSpecifier>& specifier) override;
+
+    // What the row's slider stores when moved to `position`: the position within the row's
+    // bounds as the slider's float, snapped to the row's segments.
+    static double storedValue(const PSSpecifier& row, double position);
 };
 
 }  // namespace ovp

@@ -7,6 +7,7 @@
 #include "platform/ui/navigation/UIActivityViewController.h"
 #include "platform/ui/media/UIImagePickerController.h"
 #include "platform/ui/media/UIImpactFeedbackGenerator.h"
+#include "platform/ui/app/FBSSystemService.h"
 #include "platform/ui/app/UIPasteboard.h"
 #include "platform/ui/host/UIPreviewHost.h"
 
@@ -21,6 +22,7 @@ void UIMediaHost::reset() {
     UIActivityViewController::hostReset();
     UIImagePickerController::hostReset();
     PHPhotoLibrary::hostReset();
+    FBSSystemService::hostReset();
 }
 
 }  // namespace ovp

@@ -1,14 +1,22 @@
-// PreviewPage: the one page the preview serves, HTML, CSS and script in one text built into the
-// binary, so the browser needs nothing else (no build step, no other request than the API).
+// PreviewPage: the preview page the server hands the browser: its HTML, style sheet and script,
+// built into the program (PreviewPageFiles), each with its content type. The page needs nothing
+// but these three files and the API.
 #pragma once
 
-#include <string>
+#include <optional>
+#include <string_view>
 
 namespace ovp::preview {
 
 class PreviewPage {
 public:
-    static const std::string& html();
+    struct File {
+        std::string_view content;
+        const char* contentType;
+    };
+    // The file served at a path ("/" is the page itself, "/preview.css", "/preview.js");
+    // nothing for any other path.
+    static std::optional<File> fileAt(std::string_view path);
 };
 
 }  // namespace ovp::preview

@@ -12,6 +12,8 @@
 #include "platform/prefs/cells/PSEditableTableCell.h"
 #include "platform/prefs/pages/PSListController.h"
 #include "platform/prefs/cells/PSTableCell.h"
+#include "platform/prefs/specifiers/PSKeys.h"
+#include "platform/ui/drawing/UIImage.h"
 #include "platform/ui/tables/NSIndexPath.h"
 #include "platform/ui/navigation/UIAlertAction.h"
 #include "platform/ui/navigation/UIAlertController.h"
@@ -31,6 +33,11 @@
 #include "platform/ui/tables/UITableViewCell.h"
 #include "platform/ui/controls/UITextField.h"
 #include "tools/ovp/preview/PreviewCells.h"
+#include "platform/ui/app/FBSSystemService.h"
+#include "platform/ui/app/UIPasteboard.h"
+#include "tools/ovp/preview/PreviewImages.h"
+#include "tools/ovp/preview/PreviewLanguage.h"
+#include "tools/ovp/preview/PreviewPresented.h"
 #include "tools/ovp/preview/PreviewSession.h"
 
 namespace ovp::preview {
@@ -40,8 +47,24 @@ using nlohmann::json;
 namespace {
 
 constexpr int kMaximumValueDepth = 64;
+// How deep the search for a controller's table goes into its views.
+constexpr int kMaximumTableSearchDepth = 8;
 // A larger preference file is shown by its size only.
 constexpr uintmax_t kMaximumShownFileSize = uintmax_t{4} << 20;
+
+// The cell showing the row as it is on screen: in the table, inside the page's view, so that what
+// reaches views as they move into a window (appearance settings, the page tint) has reached it.
+// The table scrolls to a row it does not show.
+std::shared_ptr<UITableViewCell> shownCell(UITableView& table, const std::shared_ptr<NSIndexPath>& indexPath) {
+    table.layoutIfNeeded();
+    auto cell = table.liveCellForRowAtIndexPath(indexPath);
+    if (!cell || cell->superview().get() != &table) {
+        table.setContentOffset({0, table.rectForRowAtIndexPath(indexPath).minY()});
+        table.layoutIfNeeded();
+        cell = table.liveCellForRowAtIndexPath(indexPath);
+    }
+    return cell ? cell : table.cellForRowAtIndexPath(indexPath);
+}
 
 json optionalText(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
 
@@ -66,7 +89,7 @@ json barItems(const std::vector<std::shared_ptr<UIBarButtonItem>>& items) {
     return list;
 }
 
-json navigationJson(const UINavigationController& navigation, const std::shared_ptr<UIViewController>& top) {
+json stackBarJson(const UINavigationController& navigation, const std::shared_ptr<UIViewController>& top) {
     json bar;
     auto item = top ? top->navigationItem() : nullptr;
     std::optional<std::string> title = item && item->title() ? item->title() : (top ? top->title() : std::nullopt);
@@ -91,6 +114,33 @@ json navigationJson(const UINavigationController& navigation, const std::shared_
     return bar;
 }
 
+const char* alignmentName(NSTextAlignment alignment) {
+    switch (alignment) {
+        case NSTextAlignment::Left: return "left";
+        case NSTextAlignment::Center: return "center";
+        case NSTextAlignment::Right: return "right";
+        case NSTextAlignment::Justified: return "justify";
+        default: return "start";
+    }
+}
+
+// The group row's `footerAlignment` (NSTextAlignment values) of a section, when it sets one.
+std::optional<NSTextAlignment> footerAlignment(PSListController& page, int64_t section) {
+    const PSSpecifierArray rows = page.specifiersInGroup(section);
+    auto groupRow = rows.empty() ? nullptr : rows.front();
+    if (!groupRow || groupRow->cellType() != PSGroupCell) return std::nullopt;
+    const Value& value = groupRow->propertyForKey(PSFooterAlignmentGroupKey);
+    if (value.isNull()) return std::nullopt;
+    const int64_t number = value.integerValue();
+    if (number < 0 || number > 4) return std::nullopt;
+    return static_cast<NSTextAlignment>(number);
+}
+
+json imageIdJson(PreviewImages& images, const std::shared_ptr<UIImage>& image) {
+    const std::string id = images.idFor(image);
+    return id.empty() ? json(nullptr) : json(id);
+}
+
 const char* accessoryName(UITableViewCellAccessoryType type) {
     switch (type) {
         case UITableViewCellAccessoryType::DisclosureIndicator: return "disclosure";
@@ -100,8 +150,8 @@ const char* accessoryName(UITableViewCellAccessoryType type) {
     }
 }
 
-json rowJson(PSListController& page, const std::shared_ptr<NSIndexPath>& indexPath, CGFloat height,
-             const std::shared_ptr<UITableViewCell>& cell) {
+json rowJson(PSListController* page, const std::shared_ptr<NSIndexPath>& indexPath, CGFloat height,
+             const std::shared_ptr<UITableViewCell>& cell, PreviewImages& images) {
     json row;
     row["section"] = indexPath->section();
     row["row"] = indexPath->row();
@@ -111,12 +161,13 @@ json rowJson(PSListController& page, const std::shared_ptr<NSIndexPath>& indexPa
         return row;
     }
     // What the library's cells draw besides the platform's parts.
-    row["cell"] = json::parse(PreviewCells::describe(page, cell, nullptr).dump());
+    row["cell"] = page ? json::parse(PreviewCells::describe(*page, cell, nullptr).dump()) : json(nullptr);
     row["cellClass"] = cell->className();
     row["title"] = labelText(cell->textLabel());
     row["detail"] = labelText(cell->detailTextLabel());
     auto imageView = cell->imageView();
     row["image"] = imageView && imageView->image() != nullptr;
+    row["imageId"] = imageView && !imageView->isHidden() ? imageIdJson(images, imageView->image()) : json(nullptr);
     row["accessory"] = accessoryName(cell->accessoryType());
     row["textColor"] = cell->textLabel() ? PreviewScreen::colorJson(cell->textLabel()->textColor()) : json(nullptr);
     row["detailColor"] =
@@ -124,13 +175,23 @@ json rowJson(PSListController& page, const std::shared_ptr<NSIndexPath>& indexPa
     row["background"] = PreviewScreen::colorJson(cell->backgroundColor());
     row["tint"] = PreviewScreen::colorJson(cell->ownTintColor());
     bool enabled = cell->isUserInteractionEnabled();
+    std::shared_ptr<PSSpecifier> specifier;
     if (auto psCell = std::dynamic_pointer_cast<PSTableCell>(cell)) {
         enabled = enabled && psCell->cellEnabled();
         row["cellType"] = PSTableCell::stringFromCellType(static_cast<int32_t>(psCell->type()));
-        if (auto specifier = psCell->specifier()) {
+        specifier = psCell->specifier();
+        if (specifier) {
             const Value key = specifier->propertyForKey("key");
             if (key.isString()) row["key"] = *key.asString();
         }
+        // A button row's title takes the tint, as on the device, unless the row colours it.
+        auto label = cell->textLabel();
+        if (psCell->type() == PSButtonCell && label && !label->hasExplicitAppearanceProperty("setTextColor:")) {
+            row["textColor"] = PreviewScreen::colorJson(cell->tintColor());
+        }
+    }
+    if (auto label = cell->textLabel(); label && label->textAlignment() != NSTextAlignment::Natural) {
+        row["alignment"] = alignmentName(label->textAlignment());
     }
     row["enabled"] = enabled;
     row["kind"] = "plain";
@@ -145,6 +206,11 @@ json rowJson(PSListController& page, const std::shared_ptr<NSIndexPath>& indexPa
         row["min"] = slider->minimumValue();
         row["max"] = slider->maximumValue();
         row["enabled"] = enabled && slider->isEnabled();
+        row["showValue"] = specifier && specifier->propertyForKey(PSSliderShowValueKey).boolValue();
+        const bool segmented = specifier && specifier->propertyForKey(PSSliderIsSegmented).boolValue();
+        row["segmentCount"] = segmented ? std::max<int64_t>(0, specifier->propertyForKey(PSSliderSegmentCount).integerValue()) : 0;
+        row["minimumImage"] = imageIdJson(images, slider->minimumValueImage());
+        row["maximumImage"] = imageIdJson(images, slider->maximumValueImage());
     } else if (auto segments = PreviewScreen::controlOf<UISegmentedControl>(cell)) {
         row["kind"] = "segment";
         json titles = json::array();
@@ -163,65 +229,12 @@ json rowJson(PSListController& page, const std::shared_ptr<NSIndexPath>& indexPa
     return row;
 }
 
-json groupsJson(PSListController& page) {
-    json groups = json::array();
-    auto table = page.table();
-    if (!table) return groups;
-    const auto sections = table->sections();
-    for (int64_t section = 0; section < table->numberOfSections(); ++section) {
-        json group;
-        group["section"] = section;
-        group["header"] = nullptr;
-        group["footer"] = nullptr;
-        for (const auto& record : sections) {
-            if (record.section != section) continue;
-            group["header"] = optionalText(record.headerTitle);
-            group["footer"] = optionalText(record.footerTitle);
-        }
-        json rows = json::array();
-        for (int64_t row = 0; row < table->numberOfRowsInSection(section); ++row) {
-            auto indexPath = NSIndexPath::indexPathForRow(row, section);
-            const CGFloat height = table->rectForRowAtIndexPath(indexPath).height();
-            if (!(height > 0)) continue;  // collapsed rows are not on the screen
-            rows.push_back(rowJson(page, indexPath, height, table->cellForRowAtIndexPath(indexPath)));
-        }
-        group["rows"] = std::move(rows);
-        groups.push_back(std::move(group));
-    }
-    return groups;
-}
-
-json alertJson(const UIAlertController& alert) {
-    json dialog;
-    dialog["title"] = optionalText(alert.title());
-    dialog["message"] = optionalText(alert.message());
-    dialog["style"] = alert.preferredStyle() == UIAlertControllerStyle::ActionSheet ? "sheet" : "alert";
-    json actions = json::array();
-    const auto& list = alert.actions();
-    for (size_t index = 0; index < list.size(); ++index) {
-        const auto& action = list[index];
-        const char* style = action->style() == UIAlertActionStyle::Cancel        ? "cancel"
-                            : action->style() == UIAlertActionStyle::Destructive ? "destructive"
-                                                                                  : "default";
-        actions.push_back({{"index", index},
-                           {"title", optionalText(action->title())},
-                           {"style", style},
-                           {"enabled", action->isEnabled()},
-                           {"preferred", alert.preferredAction() == action}});
-    }
-    dialog["actions"] = std::move(actions);
-    json fields = json::array();
-    for (const auto& field : alert.textFields()) {
-        fields.push_back({{"text", field->text()}, {"placeholder", optionalText(field->placeholder())}});
-    }
-    dialog["textFields"] = std::move(fields);
-    return dialog;
-}
-
-json peekJson() {
+json peekJson(PreviewImages& images) {
     auto preview = UIPreviewHost::currentPreview();
     if (!preview) return nullptr;
     json peek;
+    // What the card shows: the previewed page's rows, a browser's address, a mail draft, ...
+    peek["content"] = PreviewPresented::describe(preview, images);
     auto item = preview->navigationItem();
     peek["title"] = optionalText(item && item->title() ? item->title() : preview->title());
     peek["pageClass"] = preview->className();
@@ -258,31 +271,127 @@ json preferencesJson(PreviewSession& session) {
     return files;
 }
 
+// The general pasteboard's items: their types, and the text, address or picture each holds.
+json pasteboardJson(PreviewImages& images) {
+    auto pasteboard = UIPasteboard::generalPasteboard();
+    json items = json::array();
+    for (const Dictionary& item : pasteboard->items()) {
+        json entry{{"types", json::array()}, {"text", nullptr}, {"url", nullptr}, {"image", nullptr}};
+        for (const auto& [type, value] : item) {
+            entry["types"].push_back(type);
+            if (auto image = value.objectAs<UIImage>()) {
+                entry["image"] = imageIdJson(images, image);
+            } else if (value.isString() && (type == kUTTypeURL)) {
+                entry["url"] = *value.asString();
+            } else if (value.isString()) {
+                entry["text"] = *value.asString();
+            } else if (value.isData() && entry["text"].is_null() &&
+                       (type == kUTTypeUTF8PlainText || type == kUTTypePlainText || type == kUTTypeText)) {
+                const Bytes& bytes = *value.asData();
+                entry["text"] = std::string(bytes.begin(), bytes.end());
+            }
+        }
+        items.push_back(std::move(entry));
+    }
+    return {{"changeCount", pasteboard->changeCount()}, {"items", std::move(items)}};
+}
+
 }  // namespace
 
 std::shared_ptr<PSListController> PreviewScreen::topPage(const UINavigationController& navigation) {
     return std::dynamic_pointer_cast<PSListController>(navigation.topViewController());
 }
 
+std::shared_ptr<UITableView> PreviewScreen::tableOf(const std::shared_ptr<UIViewController>& controller) {
+    auto shown = PreviewPresented::shownOf(controller);
+    if (!shown) return nullptr;
+    if (auto page = std::dynamic_pointer_cast<PSListController>(shown)) {
+        page->view();  // a page loads its table with its view
+        return page->table();
+    }
+    // A table somewhere in the controller's views, nearest first.
+    std::vector<std::shared_ptr<UIView>> level{shown->view()};
+    for (int depth = 0; depth < kMaximumTableSearchDepth && !level.empty(); ++depth) {
+        std::vector<std::shared_ptr<UIView>> next;
+        for (const auto& view : level) {
+            if (auto table = std::dynamic_pointer_cast<UITableView>(view)) return table;
+            if (view) next.insert(next.end(), view->subviews().begin(), view->subviews().end());
+        }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<UITableView> PreviewScreen::activeTable(const UINavigationController& navigation) {
+    if (auto presented = PreviewPresented::top(navigation)) return tableOf(presented);
+    return tableOf(navigation.topViewController());
+}
+
 std::shared_ptr<UIAlertController> PreviewScreen::presentedAlert(const UINavigationController& navigation) {
-    // The innermost presented controller; presentations chain.
-    std::shared_ptr<UIViewController> presented = navigation.presentedViewController();
-    if (!presented) {
-        if (auto top = navigation.topViewController()) presented = top->presentedViewController();
+    return std::dynamic_pointer_cast<UIAlertController>(PreviewPresented::top(navigation));
+}
+
+json PreviewScreen::navigationJson(const UINavigationController& navigation,
+                                   const std::shared_ptr<UIViewController>& top) {
+    return stackBarJson(navigation, top);
+}
+
+json PreviewScreen::pageBarJson(UIViewController& page) {
+    json bar;
+    auto item = page.navigationItem();
+    bar["title"] = optionalText(item && item->title() ? item->title() : page.title());
+    bar["tint"] = PreviewScreen::colorJson(page.viewIfLoaded() ? page.viewIfLoaded()->ownTintColor() : nullptr);
+    bar["left"] = item ? barItems(item->leftBarButtonItems()) : json::array();
+    bar["right"] = item ? barItems(item->rightBarButtonItems()) : json::array();
+    bar["back"] = nullptr;
+    bar["depth"] = 1;
+    return bar;
+}
+
+json PreviewScreen::groupsJson(UITableView& tableView, PSListController* page, PreviewImages& images) {
+    json groups = json::array();
+    auto table = std::static_pointer_cast<UITableView>(tableView.shared_from_this());
+    // The preview shows every row at once; the table is scrolled to each in turn and back.
+    const CGPoint offset = table->contentOffset();
+    struct Restore {
+        UITableView& table;
+        CGPoint offset;
+        ~Restore() {
+            table.setContentOffset(offset);
+            table.layoutIfNeeded();
+        }
+    } restore{*table, offset};
+    const auto sections = table->sections();
+    for (int64_t section = 0; section < table->numberOfSections(); ++section) {
+        json group;
+        group["section"] = section;
+        group["header"] = nullptr;
+        group["footer"] = nullptr;
+        for (const auto& record : sections) {
+            if (record.section != section) continue;
+            group["header"] = optionalText(record.headerTitle);
+            group["footer"] = optionalText(record.footerTitle);
+        }
+        if (auto alignment = page ? footerAlignment(*page, section) : std::nullopt) {
+            group["footerAlignment"] = alignmentName(*alignment);
+        }
+        json rows = json::array();
+        for (int64_t row = 0; row < table->numberOfRowsInSection(section); ++row) {
+            auto indexPath = NSIndexPath::indexPathForRow(row, section);
+            const CGFloat height = table->rectForRowAtIndexPath(indexPath).height();
+            if (!(height > 0)) continue;  // collapsed rows are not on the screen
+            rows.push_back(rowJson(page, indexPath, height, shownCell(*table, indexPath), images));
+        }
+        group["rows"] = std::move(rows);
+        groups.push_back(std::move(group));
     }
-    for (int guard = 0; presented && guard < 16; ++guard) {
-        auto next = presented->presentedViewController();
-        if (!next) break;
-        presented = next;
-    }
-    return std::dynamic_pointer_cast<UIAlertController>(presented);
+    return groups;
 }
 
 std::shared_ptr<UITableViewCell> PreviewScreen::cellAt(const UINavigationController& navigation,
                                                        const std::shared_ptr<NSIndexPath>& indexPath) {
-    auto page = topPage(navigation);
-    if (!page || !page->table() || !indexPath) return nullptr;
-    auto table = page->table();
+    auto table = activeTable(navigation);
+    if (!table || !indexPath) return nullptr;
     if (indexPath->section() < 0 || indexPath->section() >= table->numberOfSections()) return nullptr;
     if (indexPath->row() < 0 || indexPath->row() >= table->numberOfRowsInSection(indexPath->section())) return nullptr;
     if (!(table->rectForRowAtIndexPath(indexPath).height() > 0)) return nullptr;
@@ -359,19 +468,18 @@ json PreviewScreen::build(PreviewSession& session) {
     screen["header"] = nullptr;
     screen["alert"] = nullptr;
     screen["peek"] = nullptr;
+    screen["presented"] = nullptr;
     if (navigation) {
         auto top = navigation->topViewController();
         screen["navigation"] = navigationJson(*navigation, top);
-        if (auto page = topPage(*navigation)) {
-            page->view();  // a page loads its table with its view
-            screen["groups"] = groupsJson(*page);
-            screen["header"] = json::parse(PreviewCells::header(*page).dump());
-            screen["pageClass"] = page->className();
-        } else if (top) {
-            screen["pageClass"] = top->className();
-        }
-        if (auto alert = presentedAlert(*navigation)) screen["alert"] = alertJson(*alert);
-        screen["peek"] = peekJson();
+        if (auto table = tableOf(top)) screen["groups"] = groupsJson(*table, topPage(*navigation).get(), session.images());
+        if (top) screen["pageClass"] = top->className();
+        auto presented = PreviewPresented::top(*navigation);
+        screen["presented"] = PreviewPresented::describe(presented, session.images());
+        // The alert's own field, as before the presented model: the same object.
+        if (std::dynamic_pointer_cast<UIAlertController>(presented)) screen["alert"] = screen["presented"];
+        screen["peek"] = peekJson(session.images());
+        if (auto page = topPage(*navigation)) screen["header"] = json::parse(PreviewCells::header(*page).dump());
     }
     json notifications = json::array();
     for (const auto& posted : session.notifications()) {
@@ -384,6 +492,27 @@ json PreviewScreen::build(PreviewSession& session) {
         messages.push_back({{"text", message.text}, {"error", message.isError}});
     }
     screen["messages"] = std::move(messages);
+    screen["pasteboard"] = pasteboardJson(session.images());
+    json requests = json::array();
+    for (const auto& request : session.requests()) {
+        requests.push_back({{"method", request.method},
+                            {"url", request.url},
+                            {"status", request.status > 0 ? json(request.status) : json(nullptr)},
+                            {"error", request.error.empty() ? json(nullptr) : json(request.error)},
+                            {"time", request.time}});
+    }
+    screen["requests"] = std::move(requests);
+    json restarts = json::array();
+    for (const auto& sent : FBSSystemService::hostRelaunches()) {
+        restarts.push_back({{"reason", sent.reason},
+                            {"options", sent.options},
+                            {"target", sent.target ? json(sent.target->absoluteString()) : json(nullptr)}});
+    }
+    screen["restarts"] = std::move(restarts);
+    screen["clock"] = {{"seconds", session.clockSeconds()}};
+    json languages = json::array();
+    if (auto bundle = session.bundle()) languages = PreviewLanguage::bundleLanguages(*bundle);
+    screen["language"] = {{"current", session.language()}, {"available", std::move(languages)}};
     return screen;
 }
 

@@ -5,6 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -27,20 +33,25 @@ namespace {
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 
 // Runs the work on the main thread and waits for its answer; null when the main thread did not
-// answer in time.
-std::optional<json> onMainThread(std::function<json()> work) {
-    auto promise = std::make_shared<std::promise<json>>();
+// answer in time. `failed` makes the answer for a failure the work threw.
+template <typename T>
+std::optional<T> onMainThread(std::function<T()> work, std::function<T(const std::string&)> failed) {
+    auto promise = std::make_shared<std::promise<T>>();
     auto answer = promise->get_future();
-    DispatchQueue::main().async([promise, work = std::move(work)] {
+    DispatchQueue::main().async([promise, work = std::move(work), failed = std::move(failed)] {
         try {
             promise->set_value(work());
         } catch (const std::exception& failure) {
-            promise->set_value(json{{"ok", false}, {"error", std::string("preview failure: ") + failure.what()}});
+            promise->set_value(failed(std::string("preview failure: ") + failure.what()));
         }
     });
     const auto wait = std::chrono::duration<double>(PreviewServer::kMainThreadWaitSeconds);
     if (answer.wait_for(wait) != std::future_status::ready) return std::nullopt;
     return answer.get();
+}
+
+std::optional<json> onMainThread(std::function<json()> work) {
+    return onMainThread<json>(std::move(work), [](const std::string& why) { return json{{"ok", false}, {"error", why}}; });
 }
 
 void sendJson(httplib::Response& response, const std::optional<json>& answer) {
@@ -56,6 +67,22 @@ void sendJson(httplib::Response& response, const std::optional<json>& answer) {
 void refuse(httplib::Response& response, int status, const std::string& why) {
     response.status = status;
     response.set_content(json{{"ok", false}, {"error", why}}.dump(), kJsonType);
+}
+
+// True when binding the loopback port fails because something listens on it.
+bool isPortInUse(int port) {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0) return false;
+    int yes = 1;
+    setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool inUse = ::bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+                       errno == EADDRINUSE;
+    ::close(probe);
+    return inUse;
 }
 
 // The library's server with one request per connection, read against a deadline for the whole
@@ -103,15 +130,30 @@ Result<int> PreviewServer::start(int port) {
     server_ = std::make_unique<DeadlineServer>(requestReadTimeout_);
     server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server_->set_payload_max_length(kMaximumBodyBytes);
+    // The library's default also sets SO_REUSEPORT, with which a second preview binds the same
+    // port and the two share its requests. Only SO_REUSEADDR: a restart may rebind at once, a
+    // port in use is refused.
+    server_->set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
+    });
     installRoutes();
     const int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1")
                                 : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) {
         server_.reset();
-        return Error("OvPPreview", 3, "cannot listen on 127.0.0.1:" + std::to_string(port));
+        const std::string address = "127.0.0.1:" + std::to_string(port);
+        if (port != 0 && isPortInUse(port)) {
+            return Error("OvPPreview", 4,
+                         "port " + std::to_string(port) + " is in use (another preview?); choose another with --port");
+        }
+        return Error("OvPPreview", 3, "cannot listen on " + address);
     }
     port_ = bound;
     thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+    // A stop() before the thread is listening would be lost and the join below would wait for
+    // ever; the server is running once start() answers.
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
 }
 
@@ -138,17 +180,41 @@ void PreviewServer::installRoutes() {
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    server_->Get("/", [](const httplib::Request&, httplib::Response& response) {
+    // The page and its files: nothing from elsewhere may load into it.
+    auto servePageFile = [](const httplib::Request& request, httplib::Response& response) {
+        auto file = PreviewPage::fileAt(request.path);
+        if (!file) {
+            refuse(response, 404, "no such file");
+            return;
+        }
         response.set_header("Cache-Control", "no-store");
-        // The page is self-contained: nothing else may load into it.
         response.set_header("Content-Security-Policy",
-                            "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
-                            "connect-src 'self'; img-src data:; base-uri 'none'; form-action 'none'");
+                            "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
+                            "img-src 'self' data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
         response.set_header("X-Frame-Options", "DENY");
-        response.set_content(PreviewPage::html(), "text/html; charset=utf-8");
-    });
+        response.set_header("X-Content-Type-Options", "nosniff");
+        response.set_content(std::string(file->content), file->contentType);
+    };
+    server_->Get("/", servePageFile);
+    server_->Get("/preview.css", servePageFile);
+    server_->Get("/preview.js", servePageFile);
     server_->Get("/api/screen", [this](const httplib::Request&, httplib::Response& response) {
         sendJson(response, onMainThread([this] { return session_.screen(); }));
+    });
+    server_->Get(R"(/api/image/([A-Za-z0-9]{1,32}))", [this](const httplib::Request& request,
+                                                            httplib::Response& response) {
+        const std::string id = request.matches[1];
+        auto png = onMainThread<std::optional<Bytes>>([this, id] { return session_.images().pngFor(id); },
+                                                      [](const std::string&) { return std::nullopt; });
+        if (!png) {
+            refuse(response, 503, "the preview is busy");
+        } else if (!*png) {
+            refuse(response, 404, "no picture " + id + " is shown");
+        } else {
+            response.set_header("Cache-Control", "no-store");
+            response.set_header("X-Content-Type-Options", "nosniff");
+            response.set_content(std::string(png->value().begin(), png->value().end()), "image/png");
+        }
     });
     server_->Post("/api/event", [this](const httplib::Request& request, httplib::Response& response) {
         json event = json::parse(request.body, nullptr, false);

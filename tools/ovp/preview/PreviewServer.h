@@ -1,7 +1,8 @@
 // PreviewServer: the web preview's HTTP server (cpp-httplib), bound to 127.0.0.1 only.
 //
-//   GET  /            the preview page (PreviewPage)
+//   GET  /            the preview page; /preview.css and /preview.js its style and script
 //   GET  /api/screen  the current screen as JSON
+//   GET  /api/image/ID  a picture the screen names by id, as PNG (PreviewImages)
 //   POST /api/event   applies a user's act (JSON body, see PreviewEvents); answers the new screen
 //   GET  /api/search  settings search: ?q=TEXT answers the matching rows (PreviewSearch)
 //   POST /api/open    opens the page of a search match (JSON body); answers the new screen
@@ -26,6 +27,7 @@
 #include <thread>
 
 #include "platform/foundation/Error.h"
+#include "tools/ovp/preview/PreviewPresented.h"
 
 namespace httplib {
 class Server;
@@ -38,8 +40,8 @@ class PreviewSession;
 
 class PreviewServer {
 public:
-    // Largest event body taken.
-    static constexpr size_t kMaximumBodyBytes = 256 * 1024;
+    // Largest event body taken: a picked file comes as base64 in its event.
+    static constexpr size_t kMaximumBodyBytes = PreviewPresented::kMaximumPickedBytes / 3 * 4 + 64 * 1024;
     // How long a request's headers and body may take to arrive.
     static constexpr int kRequestReadSeconds = 10;
     // Connections served at once.

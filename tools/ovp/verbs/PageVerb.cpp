@@ -18,6 +18,9 @@
 // id names the picture within this output), `draws` what the library's cells draw besides
 // (see PreviewCells). Avatars the rows fetch are waited for (a few seconds at most);
 // --avatar-server points the developer services at a server of one's own (offline use).
+// A list or segment row also carries "valueTitle" (the title its value shows), a group row its
+// "footer". The text form shows the same: the title beside the value, the footer under the group
+// row, "hidden" and "disabled" at the end of a row's line.
 // A row with a list of choices adds "values", "titles" and "valueTitle" (the title of its value).
 // --standins FILE answers for the bundle's own code (data sources, actions, getters).
 #include <algorithm>
@@ -49,6 +52,7 @@ struct PageOptions {
     std::string plist;
     std::string root;
     std::string avatarServer;
+    std::string language;
     std::string standIns;
     bool json = false;
 };
@@ -124,6 +128,10 @@ json describeRow(PSListController& page, const std::shared_ptr<PSSpecifier>& row
     auto path = page.indexPathForSpecifier(row);
     if (path && page.table()) cell = page.cellForRowAtIndexPath(*page.table(), path);
     out.update(preview::PreviewCells::describe(page, cell, imageId));
+    if (row->cellType() == PSGroupCell) {
+        const Value& footer = row->propertyForKey(PSFooterTextGroupKey);
+        out["footer"] = footer.isString() ? json(*footer.asString()) : json(nullptr);
+    }
     return out;
 }
 
@@ -144,10 +152,13 @@ void printText(const json& page) {
     for (const json& row : page["rows"]) {
         out += std::to_string(row["index"].get<size_t>()) + "\tgroup " + text(row["group"]) + "\t" +
                row["cell"].get<std::string>() + "\t" + text(row["label"]) + "\tkey " + text(row["key"]) + "\tvalue " +
-               text(row["value"]) + "\theight " + text(row["height"]);
+               text(row["value"]);
+        if (row.contains("valueTitle") && !row["valueTitle"].is_null()) out += " (" + text(row["valueTitle"]) + ")";
+        out += "\theight " + text(row["height"]);
         if (row["hidden"].get<bool>()) out += "\thidden";
         if (!row["enabled"].get<bool>()) out += "\tdisabled";
         out += "\n";
+        if (row.contains("footer") && !row["footer"].is_null()) out += "\tfooter " + text(row["footer"]) + "\n";
     }
     std::fputs(out.c_str(), stdout);
 }
@@ -161,6 +172,7 @@ void run(const PageOptions& options) {
         throw CommandError("page: --avatar-server " + options.avatarServer + " is not an http(s) address");
     }
     UIHost::reset();
+    chooseLanguage(options.language);
     SettingsApp::Options appOptions;
     if (!options.plist.empty()) appOptions.plistName = options.plist;
     if (!options.standIns.empty()) appOptions.standInsFile = options.standIns;
@@ -211,6 +223,7 @@ const VerbRegistration registration(60, [](CLI::App& app) {
     page->add_option("--avatar-server", options->avatarServer,
                      "Fetch developer avatars from this http(s) server instead of the real services");
     page->add_flag("--json", options->json, "Print one JSON object");
+    addLanguageOption(page, options->language);
     page->add_option("--standins", options->standIns, "Stand-in file answering for the bundle's own code");
     page->callback([options] { run(*options); });
 });

@@ -1,6 +1,8 @@
-// `ovp preview BUNDLE [--root DIR] [--port N] [--standins FILE]`: opens a preference bundle in the headless
-// Settings app and serves its pages as a web page on http://127.0.0.1:PORT/ until interrupted.
-// The address goes to standard output as one line (with the port really bound, for --port 0).
+// `ovp preview BUNDLE [--root DIR] [--port N] [--plist NAME] [--lang CODE] [--standins FILE]`:
+// opens a preference bundle in the headless Settings app and serves its pages as a web page on
+// http://127.0.0.1:PORT/ until interrupted. The address goes to standard output as one line (with
+// the port really bound, for --port 0), after what is said on standard error, so it is the last
+// line a user sees. Edits of the bundle's files on disk show within a second.
 //
 // Threads: this thread becomes the main thread and runs the main run loop on the real clock;
 // the server's threads hand every request to it; a waiter thread ends the loop on SIGINT or
@@ -16,10 +18,10 @@
 
 #include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/files/FileSystem.h"
-#include "platform/foundation/loop/RealClock.h"
 #include "platform/foundation/loop/RunLoop.h"
 #include "tools/ovp/VerbRegistry.h"
 #include "tools/ovp/preview/PreviewCells.h"
+#include "tools/ovp/preview/PreviewClock.h"
 #include "tools/ovp/preview/PreviewServer.h"
 #include "tools/ovp/preview/PreviewSession.h"
 
@@ -37,9 +39,14 @@ struct PreviewOptions {
     std::string bundle;
     std::string root;
     std::string avatarServer;
+    std::string plist;
+    std::string language;
     std::string standIns;
     int port = 8765;
 };
+
+// How often the bundle's files are looked at for edits.
+constexpr double kEditCheckSeconds = 0.25;
 
 void run(const PreviewOptions& options) {
     if (!options.avatarServer.empty() && !preview::PreviewCells::useAvatarServer(options.avatarServer)) {
@@ -65,11 +72,14 @@ void run(const PreviewOptions& options) {
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    RunLoop::main().reset(std::make_shared<RealClock>());
-    SettingsApp::Options appOptions;
-    if (!options.standIns.empty()) appOptions.standInsFile = options.standIns;
-    preview::PreviewSession session(options.bundle, appOptions);
+    preview::PreviewSession::Options sessionOptions;
+    if (!options.plist.empty()) sessionOptions.plistName = options.plist;
+    sessionOptions.language = chooseLanguage(options.language);
+    if (!options.standIns.empty()) sessionOptions.standInsFile = options.standIns;
+    RunLoop::main().reset(std::make_shared<preview::PreviewClock>());
+    preview::PreviewSession session(options.bundle, sessionOptions);
     session.open();
+    auto edits = RunLoop::main().scheduleTimer(kEditCheckSeconds, true, [&session](Timer&) { session.checkForEdits(); });
     preview::PreviewServer server(session);
     auto port = server.start(options.port);
     if (!port) throw CommandError("preview: " + port.error().description);
@@ -84,13 +94,14 @@ void run(const PreviewOptions& options) {
     for (const auto& message : session.messages()) {
         if (message.isError) std::fprintf(stderr, "ovp: preview: %s\n", message.text.c_str());
     }
-    std::printf("http://127.0.0.1:%d/\n", *port);
-    std::fflush(stdout);
     std::fprintf(stderr, "ovp: previewing %s on the device root %s; press Ctrl-C to stop\n", options.bundle.c_str(),
                  DeviceRoot::root().c_str());
     std::fflush(stderr);
+    std::printf("http://127.0.0.1:%d/\n", *port);
+    std::fflush(stdout);
 
     RunLoop::main().run();
+    edits->invalidate();
     server.stop();
     // The waiter returned after the signal that stopped the loop.
     if (waiter.joinable()) waiter.join();
@@ -106,6 +117,8 @@ const VerbRegistration registration(80, [](CLI::App& app) {
     command->add_option("--standins", options->standIns, "stand-in file answering for the bundle's own code");
     command->add_option("--port", options->port, "port to listen on (0: any free port)")
         ->check(CLI::Range(0, 65535));
+    command->add_option("--plist", options->plist, "show this plist of the bundle as the first page");
+    addLanguageOption(command, options->language);
     command->callback([options] { run(*options); });
 });
 

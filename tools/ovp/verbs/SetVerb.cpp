@@ -3,8 +3,9 @@
 // page's store, callbacks, same-key reloads and group toggles), runs the page's deferred work
 // to its end and prints each Darwin notification the write posted, one per line; `ovp watch`
 // in another process sees the same names. The value is read as the row's kind expects: a
-// switch takes true/false, a slider a number (within its min/max), a segment or list row one
-// of its values, a text row any text. Every failure is one line and writes nothing.
+// switch takes true/false, a slider a number (within its min/max; stored as the row's slider
+// stores it: a float, snapped to its segments), a segment or list row one of its values or
+// titles, a text row any text. Every failure is one line and writes nothing.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "platform/foundation/loop/RunLoop.h"
 #include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/app/SettingsApp.h"
+#include "platform/prefs/cells/PSSliderTableCell.h"
 #include "src/core/OvPListController.h"
 #include "tools/ovp/VerbRegistry.h"
 
@@ -29,6 +31,7 @@ struct SetOptions {
     std::string value;
     std::string plist;
     std::string root;
+    std::string language;
     std::string standIns;
 };
 
@@ -67,7 +70,8 @@ Value valueForRow(const PSSpecifier& row, const SetOptions& options) {
                 throw CommandError(where + " is a slider from " + minimum.stringValue() + " to " +
                                    maximum.stringValue() + ": " + text + " is outside it");
             }
-            return numberValue(*number);
+            // What the row's slider would store: its float, snapped to the row's segments.
+            return Value(PSSliderTableCell::storedValue(row, *number));
         }
         case PSSegmentCell:
         case PSLinkListCell: {
@@ -77,7 +81,18 @@ Value valueForRow(const PSSpecifier& row, const SetOptions& options) {
                     return choice;
                 }
             }
-            throw CommandError(where + " takes one of its listed values; \"" + text + "\" is not one of them");
+            // A title the list shows picks its value, as a tap on that line would.
+            const Array& titles = row.titles();
+            for (size_t index = 0; index < titles.size() && index < row.values().size(); ++index) {
+                if (titles[index].isString() && *titles[index].asString() == text) return row.values()[index];
+            }
+            std::string allowed;
+            for (size_t index = 0; index < row.values().size(); ++index) {
+                allowed += (index ? ", " : "") + row.values()[index].stringValue();
+                if (index < titles.size() && titles[index].isString()) allowed += " (" + *titles[index].asString() + ")";
+            }
+            throw CommandError(where + " takes one of its listed values; \"" + text + "\" is not one of them: " +
+                               (allowed.empty() ? std::string("it lists none") : allowed));
         }
         case PSEditTextCell:
         case PSSecureEditTextCell:
@@ -96,6 +111,7 @@ void run(const SetOptions& options) {
         DeviceRoot::setRoot(options.root);
     }
     RunLoop::main().reset(nullptr);
+    chooseLanguage(options.language);
     SettingsApp::Options open;
     if (!options.plist.empty()) open.plistName = options.plist;
     if (!options.standIns.empty()) open.standInsFile = options.standIns;
@@ -141,6 +157,7 @@ const VerbRegistration registration(45, [](CLI::App& app) {
     command->add_option("VALUE", options->value, "the value, as the row's kind reads it")->required();
     command->add_option("--plist", options->plist, "the page's plist name (default: the bundle's first page)");
     command->add_option("--root", options->root, "device root folder (default: the shared one)");
+    addLanguageOption(command, options->language);
     command->add_option("--standins", options->standIns, "stand-in file answering for the bundle's own code");
     command->callback([options] { run(*options); });
 });

@@ -10,6 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/files/Bundle.h"
+#include "platform/foundation/net/HttpActivity.h"
+#include "platform/foundation/text/Base64.h"
+#include "platform/ui/app/FBSSystemService.h"
 #include "platform/foundation/notify/DarwinNotifyCenter.h"
 #include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/loop/ManualClock.h"
@@ -292,6 +295,150 @@ TEST_F(PreviewSessionTest, AFirmPressShowsThePeekWhichTakesTheNextTouch) {
     EXPECT_TRUE(screen["peek"].is_null());
     EXPECT_EQ(rowTitled(screen, "Power")["on"], true) << "the touch during the peek changed nothing";
     EXPECT_EQ(act({{"type", "peekRelease"}})["ok"], false);
+}
+
+// A page of its own: a group with a centred footer, a segmented slider that shows its value and a
+// centred button.
+constexpr const char* kLooks = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>title</key><string>Looks</string><key>items</key><array>
+  <dict><key>cell</key><string>PSGroupCell</string><key>label</key><string>Looks</string>
+        <key>footerText</key><string>Centred footer</string><key>footerAlignment</key><integer>1</integer></dict>
+  <dict><key>cell</key><string>PSSliderCell</string><key>label</key><string>Steps</string>
+        <key>key</key><string>steps</string><key>defaults</key><string>com.test.preview</string>
+        <key>min</key><real>0</real><key>max</key><real>1</real><key>showValue</key><true/>
+        <key>isSegmented</key><true/><key>segmentCount</key><integer>4</integer></dict>
+  <dict><key>cell</key><string>PSButtonCell</string><key>label</key><string>Centered</string>
+        <key>alignment</key><integer>1</integer></dict>
+</array></dict></plist>)";
+
+TEST_F(PreviewSessionTest, SlidersButtonsAndFootersCarryWhatTheirRowsAsk) {
+    writeText(bundle_ / "PreviewTest.bundle/Looks.plist", kLooks);
+    PreviewSession::Options options;
+    options.plistName = "Looks";
+    session_ = std::make_unique<PreviewSession>((bundle_ / "PreviewTest.bundle").string(), options);
+    session_->open();
+    json screen = session_->screen();
+    EXPECT_EQ(screen["groups"][0]["footerAlignment"], "center");
+    EXPECT_EQ(screen["navigation"]["title"], "Looks") << "--plist opens another plist as the root page";
+    const json steps = rowTitled(screen, "Steps");
+    EXPECT_EQ(steps["showValue"], true);
+    EXPECT_EQ(steps["segmentCount"], 4);
+    const json centered = rowTitled(screen, "Centered");
+    EXPECT_EQ(centered["alignment"], "center");
+    ASSERT_TRUE(centered["textColor"].is_string());
+    EXPECT_NE(centered["textColor"], "#000000") << "a button row's title takes the tint, not black";
+
+    // A segmented slider stores the nearest step.
+    screen = act({{"type", "slider"}, {"section", steps["section"]}, {"row", steps["row"]}, {"value", 0.6}});
+    ASSERT_EQ(screen["ok"], true) << screen.dump();
+    EXPECT_DOUBLE_EQ(screen["preferences"][0]["content"]["steps"].get<double>(), 0.5);
+
+    // A plain slider shows no value and has no segments.
+    session_ = std::make_unique<PreviewSession>((bundle_ / "PreviewTest.bundle").string());
+    session_->open();
+    screen = session_->screen();
+    EXPECT_EQ(rowTitled(screen, "Level")["showValue"], false);
+    EXPECT_EQ(rowTitled(screen, "Level")["segmentCount"], 0);
+    EXPECT_FALSE(screen["groups"][0].contains("footerAlignment"));
+}
+
+TEST_F(PreviewSessionTest, ThePanelPutsOnThePasteboardAndMovesTheClock) {
+    json screen = act({{"type", "pasteboard"}, {"text", "copied text"}});
+    ASSERT_EQ(screen["ok"], true) << screen.dump();
+    ASSERT_EQ(screen["pasteboard"]["items"].size(), 1u);
+    EXPECT_EQ(screen["pasteboard"]["items"][0]["text"], "copied text");
+    EXPECT_EQ(act({{"type", "pasteboard"}, {"data", Base64::encode(Bytes{1, 2, 3})}})["ok"], false)
+        << "bytes that are no picture are refused";
+
+    // A flip posts after the debounce; moving the clock on fires it without waiting.
+    const json power = rowTitled(session_->screen(), "Power");
+    EXPECT_TRUE(act({{"type", "switch"}, {"section", power["section"]}, {"row", power["row"]}})["notifications"].empty());
+    screen = act({{"type", "advance"}, {"seconds", 1}});
+    ASSERT_EQ(screen["ok"], true) << screen.dump();
+    EXPECT_EQ(screen["notifications"].size(), 1u);
+    EXPECT_GE(screen["clock"]["seconds"].get<double>(), 1.0);
+    for (const json& bad : {json{{"type", "advance"}}, json{{"type", "advance"}, {"seconds", -1}},
+                            json{{"type", "advance"}, {"seconds", 1e9}}}) {
+        EXPECT_EQ(act(bad)["ok"], false) << bad.dump();
+    }
+}
+
+TEST_F(PreviewSessionTest, RequestsAndRestartsShowInThePanelWithoutCredentials) {
+    HttpActivity::report({"GET", "https://user:secret@example.com/version.txt", 200, {}});
+    HttpActivity::report({"POST", "https://paste.example/new", 0, "The request timed out."});
+    FBSSystemService::sharedService()->sendActions(
+        {SBSRelaunchAction::actionWithReason("RestartRenderServer", 4, Url::URLWithString("prefs:root=Example"))}, {});
+    const json screen = session_->screen();
+    ASSERT_EQ(screen["requests"].size(), 2u);
+    EXPECT_EQ(screen["requests"][0]["url"], "https://example.com/version.txt");
+    EXPECT_EQ(screen["requests"][0]["status"], 200);
+    EXPECT_TRUE(screen["requests"][1]["status"].is_null());
+    EXPECT_EQ(screen["requests"][1]["error"], "The request timed out.");
+    ASSERT_EQ(screen["restarts"].size(), 1u);
+    EXPECT_EQ(screen["restarts"][0]["reason"], "RestartRenderServer");
+    EXPECT_EQ(screen["restarts"][0]["options"], 4);
+    EXPECT_EQ(screen["restarts"][0]["target"], "prefs:root=Example");
+}
+
+TEST(PreviewSessionEdits, AnEditOnDiskRebuildsThePageKeepingThePathAndABrokenOneKeepsTheLastGoodPage) {
+    UIHost::reset();
+    RunLoop::main().reset(std::make_shared<ManualClock>());
+    TemporaryFolder root, folder;
+    DeviceRoot::setRoot(root.path());
+    const auto bundle = folder.path() / "Edit.bundle";
+    writeText(bundle / "Info.plist", kInfo);
+    auto page = [](const std::string& title, const std::string& row) {
+        return R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>title</key><string>)" + title +
+               R"(</string><key>items</key><array><dict><key>cell</key><string>PSLinkCell</string><key>label</key>)"
+               R"(<string>)" + row + R"(</string><key>detail</key><string>EditSecondController</string></dict>)"
+               R"(</array></dict></plist>)";
+    };
+    writeText(bundle / "Root.plist", page("Edit", "Second"));
+    writeText(bundle / "Second.plist", page("Second", "Inner"));
+    writeText(bundle / "de.lproj/Second.strings", "\"Inner\" = \"Innen\";\n");
+    PreviewSession session(bundle.string());
+    session.open();
+    EXPECT_FALSE(session.checkForEdits()) << "nothing changed yet";
+    ASSERT_EQ(session.handleEvent({{"type", "tap"}, {"section", 0}, {"row", 0}})["navigation"]["title"], "Second");
+
+    writeText(bundle / "Second.plist", page("Second", "Edited"));
+    ASSERT_TRUE(session.checkForEdits());
+    json screen = session.screen();
+    EXPECT_EQ(screen["navigation"]["title"], "Second") << "the stack was walked again";
+    EXPECT_EQ(screen["groups"][0]["rows"][0]["title"], "Edited");
+
+    writeText(bundle / "Second.plist", "<plist><dict>");
+    EXPECT_FALSE(session.checkForEdits());
+    screen = session.screen();
+    EXPECT_EQ(screen["groups"][0]["rows"][0]["title"], "Edited") << "the last good page stays";
+    ASSERT_FALSE(screen["messages"].empty());
+    EXPECT_EQ(screen["messages"][0]["error"], true);
+    EXPECT_NE(screen["messages"][0]["text"].get<std::string>().find("Second.plist does not parse"), std::string::npos);
+
+    // The language menu: the same path, in German.
+    writeText(bundle / "Second.plist", page("Second", "Inner"));
+    ASSERT_TRUE(session.checkForEdits());
+    screen = session.handleEvent({{"type", "language"}, {"code", "de"}});
+    ASSERT_EQ(screen["ok"], true) << screen.dump();
+    EXPECT_EQ(screen["groups"][0]["rows"][0]["title"], "Innen");
+    EXPECT_EQ(screen["language"]["current"], "de");
+    EXPECT_EQ(screen["language"]["available"], json::array({"de"}));
+    EXPECT_EQ(session.handleEvent({{"type", "language"}, {"code", "../en"}})["ok"], false);
+    RunLoop::main().reset(nullptr);
+    UIHost::reset();
+}
+
+TEST(PreviewServerPort, ASecondServerOnAPortInUseIsAClearError) {
+    TemporaryFolder folder;
+    PreviewSession session(folder.path().string());
+    PreviewServer first(session);
+    auto port = first.start(0);
+    ASSERT_TRUE(port) << port.error().description;
+    PreviewServer second(session);
+    auto refused = second.start(*port);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().description.find("port " + std::to_string(*port) + " is in use"), std::string::npos)
+        << refused.error().description;
 }
 
 TEST(PreviewSessionErrors, AFolderThatIsNoBundleShowsTheErrorAndAnEmptyScreen) {

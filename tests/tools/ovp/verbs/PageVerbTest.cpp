@@ -194,6 +194,24 @@ TEST_F(PageVerbTest, DeveloperAvatarsFromAnAvatarServer) {
     EXPECT_NE(error().find("--avatar-server"), std::string::npos);
 }
 
+TEST_F(PageVerbTest, TextFormShowsFootersListTitlesAndTheStringsTableThatDoesNotParse) {
+    ASSERT_EQ(page(quoted(std::string(OVP_SOURCE_DIR) + "/examples/ExamplePrefs")), 0) << error();
+    const std::string text = output();
+    EXPECT_NE(text.find("\tfooter \"Turning Example off hides the rest of this group.\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("key \"style\"\tvalue 0 (\"Classic\")"), std::string::npos) << text;
+
+    // A strings table that stops parsing at line 3: the page shows raw keys, as a device does,
+    // and the note says where.
+    const auto copy = folder_ / "Example";
+    std::filesystem::copy(std::string(OVP_SOURCE_DIR) + "/examples/ExamplePrefs", copy,
+                          std::filesystem::copy_options::recursive);
+    test::writeText(copy / "Resources/en.lproj/Root.strings", "\"ENABLED\" = \"Enabled\";\n\"SPEED\" = \"Speed\"\n\"X\" = \"Y\";\n");
+    ASSERT_EQ(page(quoted(copy)), 0) << error();
+    EXPECT_NE(output().find("\"ENABLED\""), std::string::npos) << output();
+    EXPECT_NE(error().find("en.lproj/Root.strings cannot be read (old-style property list: line 3"), std::string::npos)
+        << error();
+}
+
 TEST_F(PageVerbTest, FailuresAreOneLine) {
     const std::string cases[] = {
         quoted(folder_ / "missing"),
@@ -233,7 +251,9 @@ TEST_F(PageVerbTest, AStandInFileServesTheTitlesDataSource) {
     // Without the file the data source has nobody to answer: no choices, and the action's note.
     json bare = pageJson(example);
     for (const json& row : bare["rows"]) {
-        if (row["key"] == "theme") EXPECT_FALSE(row.contains("titles")) << row.dump();
+        if (row["key"] == "theme") {
+            EXPECT_FALSE(row.contains("titles")) << row.dump();
+        }
     }
     EXPECT_NE(bare["fallbacks"].dump().find("showAbout:"), std::string::npos);
     // A file that is not one fails the command.

@@ -36,6 +36,9 @@ protected:
                   {"defaults", Value(kDomain)}}),
             item({{"cell", Value("PSTitleValueCell")}, {"label", Value("Version")}, {"key", Value("version")},
                   {"defaults", Value(kDomain)}}),
+            item({{"cell", Value("PSSliderCell")}, {"label", Value("Steps")}, {"key", Value("steps")},
+                  {"defaults", Value(kDomain)}, {"min", Value(0)}, {"max", Value(1)}, {"isSegmented", Value(true)},
+                  {"segmentCount", Value(4)}}),
         });
         files.addPage("Other", {item({{"cell", Value("PSSwitchCell")}, {"label", Value("Only")},
                                       {"key", Value("only")}, {"defaults", Value(kDomain)},
@@ -66,6 +69,11 @@ TEST_F(SetVerbTest, WritesTheRowAsItsKindReadsTheValueAndPrintsThePosts) {
         {"speed 2.5", "speed", Value(2.5), "com.example.tweak/changed\n"},
         {"speed 7", "speed", Value(7), "com.example.tweak/changed\n"},
         {"mode 1", "mode", Value(1), ""},
+        {"mode On", "mode", Value(1), ""},
+        // A slider keeps a float, and a segmented one snaps to its steps.
+        {"speed 0.3", "speed", Value(static_cast<double>(0.3f)), "com.example.tweak/changed\n"},
+        {"steps 0.3", "steps", Value(0.25), ""},
+        {"steps 0.9", "steps", Value(1.0), ""},
         {"name 'Ada Lovelace'", "name", Value("Ada Lovelace"), ""},
         {"only false --plist Other", "only", Value(false), "com.example.tweak/other\n"},
     };
@@ -86,6 +94,7 @@ TEST_F(SetVerbTest, WrongInputIsOneLineAndWritesNothing) {
         {"speed fast", "not a number"},
         {"speed 11", "outside"},
         {"mode 2", "listed values"},
+        {"mode Auto", "not one of them: 0 (Off), 1 (On)"},
         {"version 3", "takes no value"},
         {"missing 1", "no row with the key \"missing\""},
         {"only true --plist Absent", "Absent"},

@@ -106,12 +106,38 @@ function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
+// A picture to upload: a 3x2 PNG made here (stored, no compression), so no file ships with it.
+function tinyPng() {
+  const zlib = require("node:zlib");
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => { let c = 0xffffffff; for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8); return (c ^ 0xffffffff) >>> 0; };
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0); body.copy(out, 4); out.writeUInt32BE(crc(body), body.length + 4);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(3, 0); header.writeUInt32BE(2, 4); header[8] = 8; header[9] = 6;
+  const rows = Buffer.alloc(2 * (1 + 3 * 4), 0x80);
+  rows[0] = 0; rows[13] = 0;
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", header),
+                        chunk("IDAT", zlib.deflateSync(rows)), chunk("IEND", Buffer.alloc(0))]);
+}
+
 async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   await checkBrokenBundle();
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "ovp-preview-"));
-  // The example's stand-in file answers for its controller's code (the Theme row's data source).
-  const { child, url } = await startPreview(root, bundle, ["--standins", path.join(bundle, "standins.plist")]);
+  // A copy of the bundle, which the live-edit check changes on disk; the example's stand-in file
+  // answers for its controller's code (the Theme row's data source).
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), "ovp-preview-bundle-"));
+  fs.cpSync(bundle, copy, { recursive: true });
+  const { child, url } = await startPreview(root, copy, ["--standins", path.join(copy, "standins.plist")]);
   let browser;
   try {
     // Other hosts and other sites are refused.
@@ -193,6 +219,87 @@ async function main() {
     check(names[names.length - 1] === notification, "the last notification is " + names[names.length - 1]);
     await page.screenshot({ path: path.join(outDir, "after-burst.png"), fullPage: true });
 
+    // The tint is on the switches from the first screen (the bundle's global tint).
+    check((await page.$eval(".row[data-key=shadows] .switch", (s) => s.style.getPropertyValue("--switch"))) === "#5e5ce6",
+          "the switches do not show the bundle's tint");
+
+    // The link row's icon is a picture served by id.
+    await page.waitForFunction(() => {
+      const icon = document.querySelector(".row img.icon");
+      return icon && icon.complete && icon.naturalWidth === 58;
+    });
+    check((await page.getAttribute(".row img.icon", "src")).startsWith("/api/image/img"), "the icon is not served by id");
+
+    // An action sheet takes every touch until one of its actions is chosen.
+    await page.click(".row[data-kind=plain] >> text=Advanced");
+    await page.waitForFunction(() => document.getElementById("navtitle").textContent === "Advanced");
+    await page.click(".row >> text=Save Now");
+    await page.waitForSelector("#modal.shown.sheet");
+    check((await page.textContent("#modal .atitle")) === "Save the settings now?", "the sheet has no title");
+    const before2 = await page.getAttribute(".row[data-key=verboseLogging] .switch", "aria-checked");
+    // A click where the switch is lands on the sheet's backdrop.
+    const box = await page.locator(".row[data-key=verboseLogging] .switch").boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    const refused = await (await fetch(url + "api/event", { method: "POST", headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({ type: "switch", section: 0, row: 0 }) })).json();
+    check(refused.ok === false && /sheet|alert/.test(refused.error), "the page under the sheet took a touch: " + refused.error);
+    await page.screenshot({ path: path.join(outDir, "action-sheet.png"), fullPage: true });
+    await page.click("#modal .actions button >> text=Cancel");
+    await page.waitForFunction(() => !document.querySelector("#modal.shown"));
+    check((await page.getAttribute(".row[data-key=verboseLogging] .switch", "aria-checked")) === before2,
+          "the click on the sheet reached the switch under it");
+    await page.click("#back");
+    await page.waitForFunction(() => document.getElementById("navtitle").textContent === "Example");
+
+    // A picture chosen in the picker reaches the page's picker delegate, which stores it at the
+    // row's storePath and makes that path the row's value.
+    await page.click(".row[data-kind=plain] >> text=Advanced");
+    await page.waitForFunction(() => document.getElementById("navtitle").textContent === "Advanced");
+    await page.click(".row >> text=Choose Header Picture");
+    await page.waitForSelector("#sheet.shown #pickfile");
+    await page.screenshot({ path: path.join(outDir, "picker.png"), fullPage: true });
+    const png = tinyPng();
+    const pngPath = path.join(copy, "pick.png");
+    fs.writeFileSync(pngPath, png);
+    await page.setInputFiles("#pickfile", pngPath);
+    await page.waitForFunction((name) => {
+      const file = document.querySelector('pre[data-domain="' + name + '"]');
+      return file && file.textContent.includes("com.example.exampleprefs.header.png");
+    }, domain);
+    const stored = [];
+    const walk = (folder) => fs.readdirSync(folder, { withFileTypes: true }).forEach((entry) => {
+      const full = path.join(folder, entry.name);
+      if (entry.isDirectory()) walk(full); else if (entry.name === "com.example.exampleprefs.header.png") stored.push(full);
+    });
+    walk(root);
+    check(stored.length === 1 && fs.readFileSync(stored[0]).equals(png), "the picked picture was not stored: " + stored);
+    await page.waitForFunction(() => !document.querySelector("#modal.shown") && !document.querySelector("#sheet.shown"));
+    await page.click("#back");
+    await page.waitForFunction(() => document.getElementById("navtitle").textContent === "Example");
+
+    // The language menu shows the bundle in German.
+    await page.selectOption("#language", "de");
+    await page.waitForFunction(() => {
+      const row = document.querySelector(".row[data-key=enabled] .title");
+      return row && row.textContent === "Aktiviert";
+    });
+    await page.screenshot({ path: path.join(outDir, "german.png"), fullPage: true });
+    await page.selectOption("#language", "en");
+    await page.waitForFunction(() => document.querySelector(".row[data-key=enabled] .title").textContent === "Enabled");
+
+    // An edit of a plist on disk shows without a reload, on the same page of the stack; one that
+    // does not parse is reported and the page stays.
+    const rootPlist = path.join(copy, "Resources", "Root.plist");
+    const original = fs.readFileSync(rootPlist, "utf8");
+    const edited = Date.now();
+    fs.writeFileSync(rootPlist, original.replace("<string>GREETING</string>", "<string>Salutation</string>"));
+    await page.waitForFunction(() => [...document.querySelectorAll(".row .title")].some((t) => t.textContent === "Salutation"));
+    console.log("browser test: a plist edit showed after " + (Date.now() - edited) + " ms");
+    fs.writeFileSync(rootPlist, original.replace("</dict>", "<dict>"));
+    await page.waitForFunction(() => [...document.querySelectorAll(".message.error")].some((m) => /Root\.plist does not parse/.test(m.textContent)));
+    check(await page.$(".row[data-key=enabled]"), "the last good page did not stay");
+    fs.writeFileSync(rootPlist, original);
+    await page.waitForFunction(() => ![...document.querySelectorAll(".message.error")].some((m) => /does not parse/.test(m.textContent)));
     // The settings search finds a row of the second page by its label and opens it there.
     await page.fill("#searchfield", "log level");
     await page.waitForSelector("#search .results li");
@@ -221,6 +328,7 @@ async function main() {
     child.removeAllListeners("exit");
     child.kill("SIGTERM");
     fs.rmSync(root, { recursive: true, force: true });
+    fs.rmSync(copy, { recursive: true, force: true });
   }
 }
 

@@ -1,0 +1,121 @@
+// `ovp run` through the built binary on the example bundle: one screen line per event with the
+// screen the preview would show, the page's clock moved only by "advance", a language chosen by
+// --lang, and a bad event reported in its line and in the exit status.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/CommandLine.h"
+#include "tests/support/TestSupport.h"
+
+namespace ovp {
+namespace {
+
+using nlohmann::json;
+using test::quoted;
+using test::shell;
+const std::string& ovp = test::ovpCommand();
+
+class RunVerbTest : public ::testing::Test {
+protected:
+    int run(const std::string& events, const std::string& extra = "") {
+        test::writeText(folder_ / "events.json", events);
+        return shell(ovp + " run " + quoted(std::string(OVP_SOURCE_DIR) + "/examples/ExamplePrefs") + " " +
+                     quoted(folder_ / "events.json") + " --root " + quoted(folder_ / "root") + " " + extra + " > " +
+                     quoted(folder_ / "out.txt") + " 2> " + quoted(folder_ / "err.txt"));
+    }
+    std::vector<json> lines() {
+        std::vector<json> screens;
+        std::istringstream out(test::readText(folder_ / "out.txt"));
+        for (std::string line; std::getline(out, line);) screens.push_back(json::parse(line));
+        return screens;
+    }
+    std::string error() { return test::readText(folder_ / "err.txt"); }
+
+    static json row(const json& screen, const std::string& key) {
+        for (const json& group : screen["groups"]) {
+            for (const json& candidate : group["rows"]) {
+                if (candidate.value("key", std::string()) == key) return candidate;
+            }
+        }
+        return nullptr;
+    }
+
+    test::TemporaryFolder folder_;
+};
+
+TEST_F(RunVerbTest, EachEventPrintsTheScreenAfterIt) {
+    ASSERT_EQ(run(R"([{"type": "switch", "section": 0, "row": 0},
+                      {"type": "advance", "seconds": 1},
+                      {"type": "switch", "section": 0, "row": 0},
+                      {"type": "tap", "section": 3, "row": 0},
+                      {"type": "back"}])"),
+              0)
+        << error();
+    const auto screens = lines();
+    ASSERT_EQ(screens.size(), 5u);
+    for (const json& screen : screens) EXPECT_EQ(screen["ok"], true) << screen.dump();
+    // The group toggle hides its group's other rows, and the store has the value.
+    EXPECT_EQ(row(screens[0], "enabled")["on"], false);
+    EXPECT_EQ(screens[0]["groups"][0]["rows"].size(), 1u);
+    EXPECT_EQ(screens[0]["preferences"][0]["content"]["enabled"], false);
+    // Nothing is posted until the clock moves past the debounce.
+    EXPECT_TRUE(screens[0]["notifications"].empty());
+    ASSERT_EQ(screens[1]["notifications"].size(), 1u);
+    EXPECT_EQ(screens[1]["notifications"][0]["name"], "com.example.exampleprefs/changed");
+    EXPECT_FALSE(screens[1]["notifications"][0].contains("time")) << "wall-clock times would differ run to run";
+    EXPECT_EQ(row(screens[2], "enabled")["on"], true);
+    EXPECT_EQ(screens[3]["navigation"]["title"], "Advanced");
+    EXPECT_EQ(screens[4]["navigation"]["title"], "Example");
+
+    // The same events give the same lines.
+    const std::string first = test::readText(folder_ / "out.txt");
+    std::filesystem::remove_all(folder_ / "root");
+    ASSERT_EQ(run(test::readText(folder_ / "events.json")), 0) << error();
+    EXPECT_EQ(test::readText(folder_ / "out.txt"), first);
+}
+
+TEST_F(RunVerbTest, AnEventThatCannotApplyIsReportedInItsLineAndTheExitStatus) {
+    EXPECT_NE(run(R"([{"type": "tap", "section": 9, "row": 9}, {"type": "switch", "section": 0, "row": 0}])"), 0);
+    const auto screens = lines();
+    ASSERT_EQ(screens.size(), 2u) << "the run goes on after a bad event";
+    EXPECT_EQ(screens[0]["ok"], false);
+    EXPECT_NE(screens[0]["error"].get<std::string>().find("no row 9 of group 9"), std::string::npos);
+    EXPECT_EQ(screens[1]["ok"], true);
+    EXPECT_NE(error().find("1 of 2 events could not apply"), std::string::npos) << error();
+}
+
+TEST_F(RunVerbTest, LangShowsTheBundlesOtherLanguage) {
+    ASSERT_EQ(run(R"([{"type": "back"}])", "--lang de"), 1);
+    const auto screens = lines();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0]["language"]["current"], "de");
+    EXPECT_EQ(screens[0]["language"]["available"], json::array({"de", "en"}));
+    EXPECT_EQ(row(screens[0], "enabled")["title"], "Aktiviert");
+}
+
+TEST_F(RunVerbTest, BadInputIsOneLineAndNoScreen) {
+    struct Case {
+        const char* events;
+        const char* extra;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not json", "", "is not JSON"},
+        {R"({"type": "tap"})", "", "holds no array of events"},
+        {"[]", "--lang ../x", "is not a language code"},
+        {"[]", "--plist Missing", "Missing"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_NE(run(test.events, test.extra), 0) << test.events;
+        EXPECT_NE(error().find(test.message), std::string::npos) << test.events << ": " << error();
+        EXPECT_TRUE(test::readText(folder_ / "out.txt").empty()) << test.events;
+    }
+}
+
+}  // namespace
+}  // namespace ovp
