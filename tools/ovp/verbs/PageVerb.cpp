@@ -2,7 +2,8 @@
 // headless Settings app and prints its first page (or the named plist's page): per row, in
 // display order, its group, cell type, label, key, current value (the page's own read, on
 // the device root), height and enabled state. The fallbacks the app took for the bundle's
-// missing code go to standard error as "note:" lines.
+// missing code go to standard error as "note:" lines. A --root folder that does not exist
+// yet is created (and said on stderr).
 //
 // --json prints one object, a stable form to snapshot:
 //   {"title": ..., "bundle": identifier or null, "rows": [{"index", "group", "cell",
@@ -21,6 +22,7 @@
 #include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/app/SettingsApp.h"
 #include "platform/ui/host/UIHost.h"
+#include "tools/ovp/DeviceRootOption.h"
 #include "tools/ovp/VerbRegistry.h"
 
 namespace ovp::cli {
@@ -110,10 +112,7 @@ void printText(const json& page) {
 }
 
 void run(const PageOptions& options) {
-    if (!options.root.empty()) {
-        if (!FileSystem::isDirectory(options.root)) throw CommandError("page: device root " + options.root + " is not a folder");
-        DeviceRoot::setRoot(options.root);
-    }
+    useDeviceRoot("page", options.root);
     UIHost::reset();
     SettingsApp::Options appOptions;
     if (!options.plist.empty()) appOptions.plistName = options.plist;
