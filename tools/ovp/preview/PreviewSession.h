@@ -69,6 +69,9 @@ public:
     void noteDomain(const std::string& domain);
 
 private:
+    // Writes the pages could not store (noted on the pages) become error messages.
+    void reportWriteFailures();
+
     std::string bundlePath_;
     std::shared_ptr<Bundle> bundle_;
     std::shared_ptr<SettingsApp> app_;
