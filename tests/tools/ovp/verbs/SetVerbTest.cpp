@@ -147,14 +147,18 @@ TEST_F(SetVerbTest, ARowWriteRenamesOntoThePreferenceFileOnce) {
     ASSERT_EQ(set("name first"), 0) << err();  // the file exists, with its folder
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, preferenceFile().parent_path().c_str(), IN_MOVED_TO), 0);
+    // Both halves of each rename: the kernel merges identical events queued back to back.
+    ASSERT_GE(::inotify_add_watch(watch, preferenceFile().parent_path().c_str(), IN_MOVED_FROM | IN_MOVED_TO), 0);
     ASSERT_EQ(set("enabled true"), 0) << err();
     size_t renames = 0;
     alignas(inotify_event) char buffer[16384];
     for (ssize_t count; (count = ::read(watch, buffer, sizeof buffer)) > 0;) {
         for (char* at = buffer; at < buffer + count;) {
             const auto* event = reinterpret_cast<const inotify_event*>(at);
-            if (event->len > 0 && std::string(event->name) == preferenceFile().filename().string()) ++renames;
+            if ((event->mask & IN_MOVED_TO) && event->len > 0 &&
+                std::string(event->name) == preferenceFile().filename().string()) {
+                ++renames;
+            }
             at += sizeof(inotify_event) + event->len;
         }
     }
