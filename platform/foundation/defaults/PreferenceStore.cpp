@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/files/FileDescriptor.h"
@@ -37,6 +40,7 @@ constexpr size_t kMaximumScannedEntries = 10000;
 // Pages of a bundle use a handful of domains; the bound keeps a long session from hoarding.
 constexpr size_t kMaximumCachedFiles = 64;
 
+std::atomic<int64_t> lockWaitMilliseconds{30000};
 std::atomic<size_t> parses{0};
 std::atomic<size_t> writes{0};
 
@@ -192,11 +196,19 @@ public:
             release();
             return;
         }
-        while (::flock(descriptor_, LOCK_EX) != 0) {
+        // Waits in short, growing steps rather than in flock itself, so that a writer that
+        // stopped while holding the lock stalls a change for a bounded time only.
+        const auto deadline = std::chrono::steady_clock::now() + PreferenceStore::lockWait();
+        auto pause = std::chrono::microseconds(100);
+        while (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR) continue;
-            error_ = errno;
-            release();
-            return;
+            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+                error_ = errno == EWOULDBLOCK ? ETIMEDOUT : errno;
+                release();
+                return;
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
         }
     }
     ~DomainLock() { release(); }  // closing releases the lock
@@ -301,6 +313,11 @@ Result<PreferenceStore::Snapshot> PreferenceStore::edit(
     std::string lockName(".");
     lockName.append(domain).append(kLockSuffix);
     DomainLock lock(folder / lockName);
+    if (lock.error() == ETIMEDOUT) {
+        return Error(kPOSIXErrorDomain, ETIMEDOUT,
+                     "preference file " + path->string() + " stays locked by another writer (waited " +
+                         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(lockWait()).count()) + " s)");
+    }
     if (!lock.held()) return FileSystem::posixError(lock.error(), "cannot lock the preference file", *path);
 
     auto loaded = loadFile(*path);
@@ -351,6 +368,10 @@ Status PreferenceStore::setValue(std::string_view domain, const std::string& key
     if (!edited) return edited.error();
     return success();
 }
+
+std::chrono::milliseconds PreferenceStore::lockWait() { return std::chrono::milliseconds(lockWaitMilliseconds.load()); }
+
+void PreferenceStore::setLockWait(std::chrono::milliseconds wait) { lockWaitMilliseconds = wait.count(); }
 
 size_t PreferenceStore::parseCount() { return parses.load(); }
 size_t PreferenceStore::writeCount() { return writes.load(); }

@@ -4,7 +4,8 @@
 // under an advisory lock (flock on a lock file beside the preference file, so processes
 // and threads alike take turns) and replaces the file atomically, so concurrent writers
 // lose no update and a writer killed at any moment leaves the old file or the new one.
-// Reads take no lock: they always see a whole file.
+// Reads take no lock: they always see a whole file. A writer that stops while it holds the
+// lock (suspended, say) makes others wait lockWait() at most, never for ever.
 //
 // Reads are cheap: the parsed content of a file is kept, shared and read-only, and handed
 // out again while the file's identity (device and inode), size and modification time are
@@ -30,6 +31,7 @@
 // read in any form.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -78,6 +80,11 @@ public:
     // One key through edit(); a null value removes the key. Setting the value a key
     // already has writes nothing.
     static Status setValue(std::string_view domain, const std::string& key, const Value& value);
+
+    // The longest a change waits for the domain's lock while another writer holds it (30
+    // seconds unless set); then the change fails with ETIMEDOUT, writing nothing.
+    static std::chrono::milliseconds lockWait();
+    static void setLockWait(std::chrono::milliseconds wait);
 
     // Counters since the process started, for benchmarks and tests: files parsed, and
     // files written (each one atomic rename onto a preference file).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +181,32 @@ TEST_F(PreferenceStoreTest, WhatIsNotARegularFileIsRefusedWithoutWaitingOnIt) {
         EXPECT_FALSE(std::filesystem::is_regular_file(path, ignored));  // left as it was
         EXPECT_FALSE(CFPreferencesSetAppValue("key", Value(1), c.domain));
     }
+}
+
+TEST_F(PreferenceStoreTest, AWriterHoldingTheLockStallsAChangeForABoundedTimeOnly) {
+    ASSERT_TRUE(CFPreferencesSetAppValue("key", Value(1), "com.example.held"));
+    // Another writer (here another open of the lock file) holds the lock and does not let go.
+    const std::filesystem::path lockFile = preferenceFile("com.example.held").parent_path() / ".com.example.held.plist.lock";
+    int holder = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const auto before = PreferenceStore::lockWait();
+    PreferenceStore::setLockWait(std::chrono::milliseconds(200));
+    auto outcome = std::async(std::launch::async, [] { return PreferenceStore::setValue("com.example.held", "key", Value(2)); });
+    if (outcome.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+        ADD_FAILURE() << "the change waited on the lock";
+        ::flock(holder, LOCK_UN);
+    }
+    auto stalled = outcome.get();
+    ASSERT_FALSE(stalled);
+    EXPECT_EQ(stalled.error().code, ETIMEDOUT);
+    EXPECT_NE(stalled.error().description.find("locked by another writer"), std::string::npos) << stalled.error().description;
+    EXPECT_EQ(CFPreferencesCopyAppValue("key", "com.example.held"), Value(1));
+    // Once the lock is let go, changes land again.
+    ::close(holder);
+    EXPECT_TRUE(CFPreferencesSetAppValue("key", Value(3), "com.example.held"));
+    EXPECT_EQ(CFPreferencesCopyAppValue("key", "com.example.held"), Value(3));
+    PreferenceStore::setLockWait(before);
 }
 
 TEST_F(PreferenceStoreTest, AChangeRemovesTheDomainsStaleTemporaryFiles) {
