@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/prefs/pages/PSListController.h"
+#include "platform/ui/drawing/UIColor.h"
 
 namespace ovp {
 
@@ -31,8 +32,16 @@ public:
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
                                                            const std::shared_ptr<NSIndexPath>& indexPath) override;
 
+    // The colour the page's subclasses give their item titles (the framework keeps it, its
+    // own cells do not use it); null for the default.
+    std::shared_ptr<UIColor> textColor() const { return textColor_; }
+    void setTextColor(const std::shared_ptr<UIColor>& color) { textColor_ = color; }
+
 protected:
     void handleTapOnSpecifier(const std::shared_ptr<PSSpecifier>& specifier) override;
+
+private:
+    std::shared_ptr<UIColor> textColor_;
 };
 
 }  // namespace ovp
