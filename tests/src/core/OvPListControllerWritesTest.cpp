@@ -4,9 +4,11 @@
 // the path, a domain that is not a plain name) is noted on the page, calls and posts nothing,
 // and the row shows what is stored. Also: saving a cache handed over by setSettings:, direct
 // writes in the page's own domain, `loadPlist` rows naming no rows, a page subclass's setup
-// seeing its bundle's settings, and the cache folder on the device root.
+// seeing its bundle's settings, the cache folder on the device root, and a change on disk
+// when a process killed right after it returns.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@
 #include "src/core/OvPListControllerSettings.h"
 #include "src/core/OvPPreferenceFile.h"
 #include "tests/src/core/CoreTestBundle.h"
+#include "tests/support/CrossProcessSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace ovp {
@@ -69,6 +72,21 @@ Value switchRow(const char* label, const char* key, const char* domain) {
                  {"PostNotification", Value("com.example.tweak/changed")},
                  {"callbackAction", Value("preferencesChanged")}});
 }
+
+// A Settings process that changes one row and is killed the moment the write returns.
+const test::HelperRole writeAndDieRole("core-write-and-die", [] {
+    DeviceRoot::setRoot(test::helperSetting("ROOT"));
+    RunLoop::main().reset(std::make_shared<ManualClock>());
+    auto page = std::dynamic_pointer_cast<OvPListController>(PSListController::makeController(
+        Class::of<OvPListController>(), nullptr, nullptr, Bundle::bundleWithPath(test::helperSetting("BUNDLE"))));
+    if (!page) return 1;
+    for (const auto& row : page->specifiers()) {
+        if (row->name() != "Enabled") continue;
+        page->setPreferenceValue(Value(false), row);
+        ::raise(SIGKILL);
+    }
+    return 2;
+});
 
 class OvPListControllerWritesTest : public ::testing::Test {
 protected:
@@ -157,6 +175,17 @@ TEST_F(OvPListControllerWritesTest, ARowChangeIsOneWriteOfThePreferenceFileAndNo
     // Writing the value the file holds writes nothing.
     page->setPreferenceValue(Value(false), rowNamed(*page, "Enabled"));
     EXPECT_EQ(PreferenceStore::writeCount() - writes, 1u);
+}
+
+TEST_F(OvPListControllerWritesTest, AChangeIsOnDiskOnceTheWriteReturns) {
+    ASSERT_TRUE(PreferenceStore::setValue(kDomain, "enabled", Value(true)));
+    auto settings = test::ChildProcess::helper("core-write-and-die",
+                                               {{"ROOT", root.path().string()}, {"BUNDLE", files.path().string()}});
+    EXPECT_EQ(settings->wait(), 128 + SIGKILL);
+    EXPECT_EQ(fileOf(kDomain).get("enabled"), Value(false));
+    for (const auto& entry : fs::directory_iterator(preferenceFile(kDomain).parent_path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(OvPListControllerWritesTest, AFileThatIsNotADictionaryIsSetAsideAndTheChangeLands) {
