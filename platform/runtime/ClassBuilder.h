@@ -17,6 +17,13 @@
 //                .method("readPreferenceValue:", OVP_IMPL(readPreferenceValue));
 //     }
 //
+// A getter and its setter are one property: builder.property("minimumValue",
+// OVP_IMPL(minimumValue), OVP_IMPL(setMinimumValue)) registers "minimumValue" and
+// "setMinimumValue:"; where the getter has its own spelling, name it after the property:
+// builder.property("continuous", "isContinuous", OVP_IMPL(isContinuous),
+// OVP_IMPL(setContinuous)) registers "isContinuous" and "setContinuous:". Either half
+// takes whatever method() takes (OVP_IMPL, a lambda, an Implementation).
+//
 // The class is registered before main (and on first use through Class::of<MyPage>(), its
 // superclasses first), so Class::named("MyPage")->createInstance() makes a MyPage (it needs
 // a public default constructor, or builder.factory(...)). Method implementations are
@@ -61,6 +68,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -338,6 +346,31 @@ public:
             });
         }
         return *this;
+    }
+
+    // A property's getter and setter: property("minimumValue", getter, setter) registers
+    // "minimumValue" and "setMinimumValue:". Where the getter is spelt otherwise, as the
+    // platform spells most flags, give its selector after the name: property("continuous",
+    // "isContinuous", getter, setter) registers "isContinuous" and "setContinuous:".
+    template <typename G, typename S>
+    ClassBuilder& property(std::string_view name, G getter, S setter) {
+        return property(name, name, std::move(getter), std::move(setter));
+    }
+    template <typename G, typename S>
+    ClassBuilder& property(std::string_view name, std::string_view getterSelector, G getter, S setter) {
+        method(getterSelector, std::move(getter));
+        return method(setterSelector(name), std::move(setter));
+    }
+
+    // "setName:" for the property "name".
+    static std::string setterSelector(std::string_view name) {
+        std::string selector = "set";
+        selector += name;
+        if (selector.size() > 3 && selector[3] >= 'a' && selector[3] <= 'z') {
+            selector[3] = static_cast<char>(selector[3] - 'a' + 'A');
+        }
+        selector += ':';
+        return selector;
     }
 
     template <typename F>

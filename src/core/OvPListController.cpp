@@ -42,6 +42,7 @@ OVP_DEFINE_CLASS(OvPListController) {
         .method("viewDidAppear:", OVP_IMPL(viewDidAppear))
         .method("viewWillDisappear:", OVP_IMPL(viewWillDisappear))
         .method("setupHeader", OVP_IMPL(setupHeader))
+        // Spelling kept on purpose: bundles send this selector by this name.
         .method("_returnKeyPressed:", OVP_IMPL(_returnKeyPressed))
         .method("scrollViewWillBeginDragging:", [](Self& self, const std::shared_ptr<UIScrollView>& scrollView) {
             if (scrollView) self.scrollViewWillBeginDragging(*scrollView);
@@ -64,9 +65,11 @@ OVP_DEFINE_CLASS(OvPListController) {
         .method("cacheDirectoryPath", OVP_IMPL(cacheDirectoryPath))
         .method("queueNotificationIfNecessary:", OVP_IMPL(queueNotificationIfNecessary))
         .method("queueNotificationFromArrayIfNecessary:", OVP_IMPL(queueNotificationFromArrayIfNecessary))
+        // Spelling kept on purpose: bundles send this selector by this name.
         .method("performCallbackForspecifier:", OVP_IMPL(performCallbackForspecifier))
         .method("checkForUpdatesWithSpecifier:animated:", OVP_IMPL(checkForUpdatesWithSpecifier))
         .method("refreshAllSpecifiersAnimated:", OVP_IMPL(refreshAllSpecifiersAnimated))
+        // Spelling kept on purpose: bundles send this selector by this name.
         .method("recievedNotification:", [](Self& self, const Value& notification) {
             // By name the notification arrives as its name.
             const std::string* name = notification.asString();

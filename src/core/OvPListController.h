@@ -87,9 +87,11 @@ public:
     // Change propagation ------------------------------------------------------------------------
     void queueNotificationIfNecessary(const std::optional<std::string>& name);
     void queueNotificationFromArrayIfNecessary(const Array& names);
+    // Spelling kept on purpose (the selector bundles send).
     void performCallbackForspecifier(const std::shared_ptr<PSSpecifier>& specifier);
     void checkForUpdatesWithSpecifier(const std::shared_ptr<PSSpecifier>& specifier, bool animated);
     void refreshAllSpecifiersAnimated(bool animated);
+    // Spelling kept on purpose (the selector bundles send).
     void recievedNotification(const Notification& notification);
     bool refreshQueued() const { return refreshQueued_; }
     const OvPNotificationQueue& notificationQueue() const { return notificationQueue_; }

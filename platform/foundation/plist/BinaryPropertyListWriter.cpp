@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "platform/foundation/plist/PropertyList.h"
+#include "platform/foundation/plist/PropertyListWriteRefusal.h"
 #include "platform/foundation/plist/UnicodeText.h"
 
 namespace ovp {
 
 namespace {
-
-Error invalid(std::string description) {
-    return Error(kCocoaErrorDomain, kPropertyListWriteInvalidError, "binary property list: " + std::move(description));
-}
 
 // The smallest of 1, 2, 4 and 8 bytes that holds `value`.
 unsigned widthFor(uint64_t value) {
@@ -94,11 +91,13 @@ private:
     size_t count_ = 0;
 };
 
-class Writer {
+class Writer : private PropertyListWriteRefusal {
 public:
+    Writer() : PropertyListWriteRefusal("binary property list") {}
+
     Result<Bytes> run(const Value& root) {
         uint64_t rootNumber;
-        if (!flatten(root, 0, rootNumber)) return error_;
+        if (!flatten(root, 0, rootNumber)) return error();
         emit();
         return std::move(out_);
     }
@@ -110,11 +109,6 @@ private:
         const std::string* key;
         uint64_t firstReference;  // where a container's references start in references_
     };
-
-    bool fail(std::string description) {
-        error_ = invalid(std::move(description));
-        return false;
-    }
 
     static ScalarKey keyOf(const FlatObject& object) {
         if (!object.value) return {kString, 0, *object.key};
@@ -205,14 +199,10 @@ private:
                 }
                 return true;
             }
-            case Value::Type::Null: return fail("null is not a property-list value");
-            case Value::Type::Object: return fail("an object is not a property-list value");
+            case Value::Type::Null:
+            case Value::Type::Object: break;
         }
-        return fail("unknown value");
-    }
-
-    bool tooDeep() {
-        return fail("containers nested deeper than " + std::to_string(PropertyListLimits::kMaxDepth));
+        return failKind(value.type());
     }
 
     void put(uint64_t value, unsigned width) {
@@ -331,7 +321,6 @@ private:
     ScalarTable unique_;
     unsigned referenceSize_ = 1;
     Bytes out_;
-    Error error_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/foundation/text/Base64.h"
 #include "platform/foundation/plist/CivilTime.h"
 #include "platform/foundation/plist/PropertyList.h"
+#include "platform/foundation/plist/PropertyListWriteRefusal.h"
 #include "platform/foundation/plist/UnicodeText.h"
 
 namespace ovp {
@@ -22,26 +23,19 @@ constexpr std::string_view kPrologue =
     "<plist version=\"1.0\">\n";
 constexpr std::string_view kEpilogue = "</plist>\n";
 
-Error invalid(std::string description) {
-    return Error(kCocoaErrorDomain, kPropertyListWriteInvalidError, "XML property list: " + std::move(description));
-}
-
-class Writer {
+class Writer : private PropertyListWriteRefusal {
 public:
+    Writer() : PropertyListWriteRefusal("XML property list") {}
+
     Result<Bytes> run(const Value& root) {
         out_.reserve(4096);
         append(kPrologue);
-        if (!write(root, 0)) return error_;
+        if (!write(root, 0)) return error();
         append(kEpilogue);
         return std::move(out_);
     }
 
 private:
-    bool fail(std::string description) {
-        error_ = invalid(std::move(description));
-        return false;
-    }
-
     void append(std::string_view text) { out_.insert(out_.end(), text.begin(), text.end()); }
     void indent(size_t level) { out_.insert(out_.end(), level, '\t'); }
     void line(size_t level, std::string_view text) {
@@ -178,18 +172,13 @@ private:
                 line(level, "</dict>");
                 return true;
             }
-            case Value::Type::Null: return fail("null is not a property-list value");
-            case Value::Type::Object: return fail("an object is not a property-list value");
+            case Value::Type::Null:
+            case Value::Type::Object: break;
         }
-        return fail("unknown value");
-    }
-
-    bool tooDeep() {
-        return fail("containers nested deeper than " + std::to_string(PropertyListLimits::kMaxDepth));
+        return failKind(value.type());
     }
 
     Bytes out_;
-    Error error_;
 };
 
 }  // namespace

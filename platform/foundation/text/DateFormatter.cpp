@@ -1,6 +1,8 @@
 // NSDateFormatter on ICU (see DateFormatter.h).
 #include "platform/foundation/text/DateFormatter.h"
 
+#include <mutex>
+
 #include "platform/foundation/text/IcuText.h"
 
 #include <unicode/calendar.h>
@@ -78,62 +80,40 @@ bool DateFormatter::setDefaultTimeZone(std::string_view identifier) {
 }
 
 std::string DateFormatter::dateFormat() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(settings_.mutex());
     return patternLocked();
 }
 
-void DateFormatter::setDateFormat(std::string pattern) {
-    std::lock_guard lock(mutex_);
-    pattern_ = std::move(pattern);
-    engine_.reset();
-}
+void DateFormatter::setDateFormat(std::string pattern) { settings_.set(pattern_, std::move(pattern)); }
 
-DateFormatterStyle DateFormatter::dateStyle() const {
-    std::lock_guard lock(mutex_);
-    return dateStyle_;
-}
+DateFormatterStyle DateFormatter::dateStyle() const { return settings_.read(dateStyle_); }
 
 void DateFormatter::setDateStyle(DateFormatterStyle style) {
-    std::lock_guard lock(mutex_);
-    dateStyle_ = style;
-    pattern_.reset();
-    engine_.reset();
+    settings_.change([&] {
+        dateStyle_ = style;
+        pattern_.reset();
+    });
 }
 
-DateFormatterStyle DateFormatter::timeStyle() const {
-    std::lock_guard lock(mutex_);
-    return timeStyle_;
-}
+DateFormatterStyle DateFormatter::timeStyle() const { return settings_.read(timeStyle_); }
 
 void DateFormatter::setTimeStyle(DateFormatterStyle style) {
-    std::lock_guard lock(mutex_);
-    timeStyle_ = style;
-    pattern_.reset();
-    engine_.reset();
+    settings_.change([&] {
+        timeStyle_ = style;
+        pattern_.reset();
+    });
 }
 
-Locale DateFormatter::locale() const {
-    std::lock_guard lock(mutex_);
-    return locale_;
-}
+Locale DateFormatter::locale() const { return settings_.read(locale_); }
 
-void DateFormatter::setLocale(const Locale& locale) {
-    std::lock_guard lock(mutex_);
-    locale_ = locale;
-    engine_.reset();
-}
+void DateFormatter::setLocale(const Locale& locale) { settings_.set(locale_, locale); }
 
-std::string DateFormatter::timeZone() const {
-    std::lock_guard lock(mutex_);
-    return timeZone_;
-}
+std::string DateFormatter::timeZone() const { return settings_.read(timeZone_); }
 
 bool DateFormatter::setTimeZone(std::string_view identifier) {
     auto known = knownTimeZone(identifier);
     if (!known) return false;
-    std::lock_guard lock(mutex_);
-    timeZone_ = *known;
-    engine_.reset();
+    settings_.set(timeZone_, *known);
     return true;
 }
 
@@ -147,8 +127,9 @@ std::string DateFormatter::patternLocked() const {
 }
 
 DateFormatter::Engine& DateFormatter::engineLocked() const {
-    if (engine_) return *engine_;
-    engine_ = std::make_unique<Engine>();
+    std::unique_ptr<Engine>& cached = settings_.engine();
+    if (cached) return *cached;
+    cached = std::make_unique<Engine>();
     icu::Locale locale(locale_.localeIdentifier().c_str());
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::SimpleDateFormat> format;
@@ -165,17 +146,17 @@ DateFormatter::Engine& DateFormatter::engineLocked() const {
         }
     }
     if (!format || U_FAILURE(status)) {
-        engine_->format.reset();
-        return *engine_;
+        cached->format.reset();
+        return *cached;
     }
     format->adoptTimeZone(icu::TimeZone::createTimeZone(fromUtf8(timeZone_)));
     format->setLenient(false);
-    engine_->format = std::move(format);
-    return *engine_;
+    cached->format = std::move(format);
+    return *cached;
 }
 
 std::string DateFormatter::stringFromDate(Date date) const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(settings_.mutex());
     auto& engine = engineLocked();
     if (!engine.format) return "";
     icu::UnicodeString out;
@@ -185,7 +166,7 @@ std::string DateFormatter::stringFromDate(Date date) const {
 
 std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
     if (text.empty() || text.size() > 1024) return std::nullopt;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(settings_.mutex());
     auto& engine = engineLocked();
     if (!engine.format) return std::nullopt;
     icu::UnicodeString input = fromUtf8(text);

@@ -8,12 +8,12 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/foundation/text/Locale.h"
+#include "platform/foundation/text/LockedSettings.h"
 #include "platform/foundation/Value.h"
 
 namespace ovp {
@@ -59,13 +59,12 @@ private:
     Engine& engineLocked() const;
     std::string patternLocked() const;
 
-    mutable std::mutex mutex_;
+    LockedSettings<Engine> settings_;
     std::optional<std::string> pattern_;
     DateFormatterStyle dateStyle_ = DateFormatterStyle::None;
     DateFormatterStyle timeStyle_ = DateFormatterStyle::None;
     Locale locale_;
     std::string timeZone_;
-    mutable std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace ovp

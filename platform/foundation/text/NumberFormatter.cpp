@@ -44,113 +44,75 @@ NumberFormatter::NumberFormatter() : locale_(Locale::currentLocale()) {}
 
 NumberFormatter::~NumberFormatter() = default;
 
-NumberFormatterStyle NumberFormatter::numberStyle() const {
-    std::lock_guard lock(mutex_);
-    return style_;
-}
+NumberFormatterStyle NumberFormatter::numberStyle() const { return settings_.read(style_); }
 
 void NumberFormatter::setNumberStyle(NumberFormatterStyle style) {
-    std::lock_guard lock(mutex_);
-    style_ = style;
-    minimumFractionDigits_ = 0;
-    maximumFractionDigits_ = style == NumberFormatterStyle::Decimal ? 3 : 0;
-    usesGroupingSeparator_ = style == NumberFormatterStyle::Decimal;
-    engine_.reset();
+    settings_.change([&] {
+        style_ = style;
+        minimumFractionDigits_ = 0;
+        maximumFractionDigits_ = style == NumberFormatterStyle::Decimal ? 3 : 0;
+        usesGroupingSeparator_ = style == NumberFormatterStyle::Decimal;
+    });
 }
 
-Locale NumberFormatter::locale() const {
-    std::lock_guard lock(mutex_);
-    return locale_;
-}
+Locale NumberFormatter::locale() const { return settings_.read(locale_); }
 
-void NumberFormatter::setLocale(const Locale& locale) {
-    std::lock_guard lock(mutex_);
-    locale_ = locale;
-    engine_.reset();
-}
+void NumberFormatter::setLocale(const Locale& locale) { settings_.set(locale_, locale); }
 
-int NumberFormatter::minimumFractionDigits() const {
-    std::lock_guard lock(mutex_);
-    return minimumFractionDigits_;
-}
+int NumberFormatter::minimumFractionDigits() const { return settings_.read(minimumFractionDigits_); }
 
 void NumberFormatter::setMinimumFractionDigits(int digits) {
-    std::lock_guard lock(mutex_);
-    minimumFractionDigits_ = std::max(0, digits);
-    if (maximumFractionDigits_ < minimumFractionDigits_) maximumFractionDigits_ = minimumFractionDigits_;
-    engine_.reset();
+    settings_.change([&] {
+        minimumFractionDigits_ = std::max(0, digits);
+        if (maximumFractionDigits_ < minimumFractionDigits_) maximumFractionDigits_ = minimumFractionDigits_;
+    });
 }
 
-int NumberFormatter::maximumFractionDigits() const {
-    std::lock_guard lock(mutex_);
-    return maximumFractionDigits_;
-}
+int NumberFormatter::maximumFractionDigits() const { return settings_.read(maximumFractionDigits_); }
 
 void NumberFormatter::setMaximumFractionDigits(int digits) {
-    std::lock_guard lock(mutex_);
-    maximumFractionDigits_ = std::max(0, digits);
-    if (minimumFractionDigits_ > maximumFractionDigits_) minimumFractionDigits_ = maximumFractionDigits_;
-    engine_.reset();
+    settings_.change([&] {
+        maximumFractionDigits_ = std::max(0, digits);
+        if (minimumFractionDigits_ > maximumFractionDigits_) minimumFractionDigits_ = maximumFractionDigits_;
+    });
 }
 
-bool NumberFormatter::alwaysShowsDecimalSeparator() const {
-    std::lock_guard lock(mutex_);
-    return alwaysShowsDecimalSeparator_;
-}
+bool NumberFormatter::alwaysShowsDecimalSeparator() const { return settings_.read(alwaysShowsDecimalSeparator_); }
 
 void NumberFormatter::setAlwaysShowsDecimalSeparator(bool shows) {
-    std::lock_guard lock(mutex_);
-    alwaysShowsDecimalSeparator_ = shows;
-    engine_.reset();
+    settings_.set(alwaysShowsDecimalSeparator_, shows);
 }
 
-bool NumberFormatter::usesGroupingSeparator() const {
-    std::lock_guard lock(mutex_);
-    return usesGroupingSeparator_;
-}
+bool NumberFormatter::usesGroupingSeparator() const { return settings_.read(usesGroupingSeparator_); }
 
-void NumberFormatter::setUsesGroupingSeparator(bool uses) {
-    std::lock_guard lock(mutex_);
-    usesGroupingSeparator_ = uses;
-    engine_.reset();
-}
+void NumberFormatter::setUsesGroupingSeparator(bool uses) { settings_.set(usesGroupingSeparator_, uses); }
 
-NumberFormatterRoundingMode NumberFormatter::roundingMode() const {
-    std::lock_guard lock(mutex_);
-    return roundingMode_;
-}
+NumberFormatterRoundingMode NumberFormatter::roundingMode() const { return settings_.read(roundingMode_); }
 
-void NumberFormatter::setRoundingMode(NumberFormatterRoundingMode mode) {
-    std::lock_guard lock(mutex_);
-    roundingMode_ = mode;
-    engine_.reset();
-}
+void NumberFormatter::setRoundingMode(NumberFormatterRoundingMode mode) { settings_.set(roundingMode_, mode); }
 
 std::string NumberFormatter::decimalSeparator() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(settings_.mutex());
     return decimalSeparator_.value_or(locale_.decimalSeparator());
 }
 
 void NumberFormatter::setDecimalSeparator(std::optional<std::string> separator) {
-    std::lock_guard lock(mutex_);
-    decimalSeparator_ = std::move(separator);
-    engine_.reset();
+    settings_.set(decimalSeparator_, std::move(separator));
 }
 
 std::string NumberFormatter::groupingSeparator() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(settings_.mutex());
     return groupingSeparator_.value_or(locale_.groupingSeparator());
 }
 
 void NumberFormatter::setGroupingSeparator(std::optional<std::string> separator) {
-    std::lock_guard lock(mutex_);
-    groupingSeparator_ = std::move(separator);
-    engine_.reset();
+    settings_.set(groupingSeparator_, std::move(separator));
 }
 
 NumberFormatter::Engine& NumberFormatter::engineLocked() const {
-    if (engine_) return *engine_;
-    engine_ = std::make_unique<Engine>();
+    std::unique_ptr<Engine>& cached = settings_.engine();
+    if (cached) return *cached;
+    cached = std::make_unique<Engine>();
     icu::Locale locale(locale_.localeIdentifier().c_str());
     UErrorCode status = U_ZERO_ERROR;
     auto symbols = std::make_unique<icu::DecimalFormatSymbols>(locale, status);
@@ -186,12 +148,12 @@ NumberFormatter::Engine& NumberFormatter::engineLocked() const {
     format->setGroupingUsed(usesGroupingSeparator_);
     format->setRoundingMode(icuRounding(roundingMode_));
     format->setLenient(false);
-    engine_->format = std::move(format);
-    return *engine_;
+    cached->format = std::move(format);
+    return *cached;
 }
 
 std::string NumberFormatter::stringFromNumber(double number) const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(settings_.mutex());
     icu::UnicodeString out;
     engineLocked().format->format(number, out);
     return toUtf8(out);
@@ -199,7 +161,7 @@ std::string NumberFormatter::stringFromNumber(double number) const {
 
 std::optional<std::string> NumberFormatter::stringFromNumber(const Value& number) const {
     if (!number.isNumber()) return std::nullopt;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(settings_.mutex());
     auto& engine = engineLocked();
     icu::UnicodeString out;
     UErrorCode status = U_ZERO_ERROR;
@@ -220,7 +182,7 @@ std::optional<std::string> NumberFormatter::stringFromNumber(const Value& number
 
 std::optional<Value> NumberFormatter::numberFromString(std::string_view text) const {
     if (text.empty() || text.size() > 1024) return std::nullopt;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(settings_.mutex());
     auto& engine = engineLocked();
     icu::UnicodeString input = fromUtf8(text);
     icu::Formattable result;

@@ -6,12 +6,12 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/foundation/text/Locale.h"
+#include "platform/foundation/text/LockedSettings.h"
 #include "platform/foundation/Value.h"
 
 namespace ovp {
@@ -63,7 +63,7 @@ private:
     struct Engine;  // the ICU formatter, kept out of this header
     Engine& engineLocked() const;
 
-    mutable std::mutex mutex_;
+    LockedSettings<Engine> settings_;
     NumberFormatterStyle style_ = NumberFormatterStyle::None;
     Locale locale_;
     int minimumFractionDigits_ = 0;
@@ -74,7 +74,6 @@ private:
     std::optional<std::string> decimalSeparator_;
     std::optional<std::string> groupingSeparator_;
     // Built on first use after a change.
-    mutable std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace ovp

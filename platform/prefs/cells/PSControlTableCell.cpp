@@ -6,8 +6,7 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(PSControlTableCell) {
-    builder.method("control", OVP_IMPL(control))
-        .method("setControl:", OVP_IMPL(setControl))
+    builder.property("control", OVP_IMPL(control), OVP_IMPL(setControl))
         .method("newControl", OVP_IMPL(newControl))
         .method("controlValue", OVP_IMPL(controlValue))
         .method("controlChanged:", [](PSControlTableCell& self, const Value&) { self.controlChanged(); });

@@ -8,8 +8,10 @@ namespace ovp {
 
 OVP_DEFINE_CLASS(PSEditableTableCell) {
     builder.method("textField", OVP_IMPL(textField))
+        // Spelling kept on purpose: the platform's own private selector.
         .method("_setValueChanged", OVP_IMPL(setValueChanged))
         .method("valueChanged", OVP_IMPL(valueChanged))
+        // Spelling kept on purpose: the platform's own private selector.
         .method("_saveForExit", OVP_IMPL(saveValue));
 }
 

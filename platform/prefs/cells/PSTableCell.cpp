@@ -25,14 +25,10 @@ OVP_DEFINE_CLASS(PSTableCell) {
                     return self.initWithStyle(static_cast<UITableViewCellStyle>(style), identifier, specifier);
                 })
         .method("refreshCellContentsWithSpecifier:", OVP_IMPL(refreshCellContentsWithSpecifier))
-        .method("specifier", OVP_IMPL(specifier))
-        .method("setSpecifier:", OVP_IMPL(setSpecifier))
-        .method("value", [](const PSTableCell& self) { return self.value(); })
-        .method("setValue:", OVP_IMPL(setValue))
-        .method("title", OVP_IMPL(title))
-        .method("setTitle:", OVP_IMPL(setTitle))
-        .method("cellEnabled", OVP_IMPL(cellEnabled))
-        .method("setCellEnabled:", OVP_IMPL(setCellEnabled))
+        .property("specifier", OVP_IMPL(specifier), OVP_IMPL(setSpecifier))
+        .property("value", [](const PSTableCell& self) { return self.value(); }, OVP_IMPL(setValue))
+        .property("title", OVP_IMPL(title), OVP_IMPL(setTitle))
+        .property("cellEnabled", OVP_IMPL(cellEnabled), OVP_IMPL(setCellEnabled))
         .method("type", OVP_IMPL(type))
         .method("setChecked:", OVP_IMPL(setChecked));
     builder.classMethod("cellTypeFromString:", [](const std::string& name) {

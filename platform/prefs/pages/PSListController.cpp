@@ -26,14 +26,13 @@ bool holdsGroup(const PSSpecifierArray& specifiers) {
 
 OVP_DEFINE_CLASS(PSListController) {
     using Self = PSListController;
-    builder.method("specifiers", OVP_IMPL(specifiers))
+    builder.property("specifiers", OVP_IMPL(specifiers), OVP_IMPL(setSpecifiers))
         // A list page answers `bundle` (its bundle's folder), as the framework's do.
         .method("bundle",
                 [](Self& self) {
                     auto bundle = self.bundle();
                     return bundle ? Value(bundle->bundlePath()) : Value();
                 })
-        .method("setSpecifiers:", OVP_IMPL(setSpecifiers))
         .method("loadSpecifiersFromPlistName:target:",
                 OVP_IMPL(loadSpecifiersFromPlistName, PSSpecifierArray(const std::string&, const std::shared_ptr<Object>&)))
         .method("addSpecifier:", OVP_IMPL(addSpecifier))
@@ -570,6 +569,12 @@ CGFloat PSListController::heightForRowAtIndexPath(UITableView& tableView,
     if (specifier) {
         const Value& height = specifier->propertyForKey(PSTableCellHeightKey);
         if (!height.isNull() && height.doubleValue() >= 0) return height.doubleValue();
+        // A cell that knows its own height (a picture row as tall as its picture) says it.
+        if (auto cell = cachedCellForSpecifier(specifier); cell && cell->respondsToSelector("preferredHeightForWidth:")) {
+            const double preferred =
+                cell->performSelector("preferredHeightForWidth:", tableView.bounds().size.width).doubleValue();
+            if (preferred > 0) return preferred;
+        }
     }
     return tableView.rowHeight();
 }

@@ -9,8 +9,7 @@ OVP_DEFINE_CLASS(PSListItemsController) {
     builder.method("itemsFromParent", OVP_IMPL(itemsFromParent))
         .method("itemsFromDataSource", OVP_IMPL(itemsFromDataSource))
         .method("listItemSelected:", OVP_IMPL(listItemSelected))
-        .method("textColor", OVP_IMPL(textColor))
-        .method("setTextColor:", OVP_IMPL(setTextColor));
+        .property("textColor", OVP_IMPL(textColor), OVP_IMPL(setTextColor));
 }
 
 PSSpecifierArray PSListItemsController::specifiers() {

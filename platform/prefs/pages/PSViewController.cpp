@@ -19,12 +19,9 @@ std::string stringProperty(const PSSpecifier& specifier, const char* key) {
 }  // namespace
 
 OVP_DEFINE_CLASS(PSViewController) {
-    builder.method("specifier", OVP_IMPL(specifier))
-        .method("setSpecifier:", OVP_IMPL(setSpecifier))
-        .method("parentController", OVP_IMPL(parentController))
-        .method("setParentController:", OVP_IMPL(setParentController))
-        .method("rootController", OVP_IMPL(rootController))
-        .method("setRootController:", OVP_IMPL(setRootController))
+    builder.property("specifier", OVP_IMPL(specifier), OVP_IMPL(setSpecifier))
+        .property("parentController", OVP_IMPL(parentController), OVP_IMPL(setParentController))
+        .property("rootController", OVP_IMPL(rootController), OVP_IMPL(setRootController))
         .method("readPreferenceValue:", OVP_IMPL(readPreferenceValue))
         .method("setPreferenceValue:specifier:", OVP_IMPL(setPreferenceValue));
 }

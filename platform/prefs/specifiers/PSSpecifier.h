@@ -7,6 +7,35 @@
 // The target is weak (normally the page that owns the row). Getters and setters are sent
 // by selector to the target, so a page subclass's override, a category or a bundle's own
 // method (`get`/`set` in the plist) answers them.
+//
+// How a row's value reaches its cell (selectors, and the files they live in):
+//   1. loadSpecifiersFromPlistName:target: (pages/PSListController.cpp) hands the plist to
+//      SpecifierPlistLoader::specifiersFromPlist (specifiers/SpecifierPlistLoader.cpp): one row
+//      per item, with getter and setter the item's `get`/`set`, else readPreferenceValue: and
+//      setPreferenceValue:specifier: (kPSDefaultGetterSelector/kPSDefaultSetterSelector, PSKeys.h).
+//   2. tableView:cellForRowAtIndexPath: (pages/PSListController.cpp) makes or reuses the row's
+//      cell: initWithStyle:reuseIdentifier:specifier: or refreshCellContentsWithSpecifier:
+//      (cells/PSTableCell.cpp).
+//   3. The cell calls performGetter (PSSpecifier.cpp), which sends the getter by name to the
+//      target: readPreferenceValue: (pages/PSViewController.cpp: CFPreferencesCopyAppValue, else
+//      the row's default; src/core/OvPListController.cpp: its OvPSettingsStore, else
+//      defaultValueForSpecifier:).
+//   4. setValue: shows it (cells/PSTableCell.cpp; a control cell's override sets its control,
+//      e.g. cells/PSSwitchTableCell.cpp -> UISwitch setOn:).
+// How a change reaches the file:
+//   5. The control's value-changed action, controlChanged: (cells/PSControlTableCell.cpp),
+//      reads controlValue and calls performSetterWithValue: (PSSpecifier.cpp), which sends
+//      setPreferenceValue:specifier: by name to the target.
+//   6. pages/PSViewController.cpp: CFPreferencesSetAppValue and CFPreferencesSynchronize
+//      (foundation/defaults/CFPreferences.cpp), then the row's PostNotification on the Darwin
+//      centre. src/core/OvPListController.cpp: setPreferenceValue:forKey:andSave: ->
+//      OvPSettingsStore::setPreferenceValue and save (src/core/OvPSettingsStore.cpp) ->
+//      OvPPreferenceFile::save (src/core/OvPPreferenceFile.cpp) -> PreferenceStore::update
+//      (foundation/defaults/PreferenceStore.cpp), which writes the binary plist atomically
+//      under the file's lock.
+//   7. Then performCallbackForspecifier: (the row's callbackAction) and
+//      checkForUpdatesWithSpecifier:animated:, which reloads the rows of the same key and
+//      queues PostNotification (src/core/OvPNotificationQueue.cpp) for the Darwin centre.
 #pragma once
 
 #include <cstdint>

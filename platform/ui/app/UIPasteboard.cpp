@@ -2,6 +2,7 @@
 #include "platform/ui/app/UIPasteboard.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/ui/drawing/UIColor.h"
 #include "platform/ui/drawing/UIImage.h"
@@ -54,31 +55,62 @@ Dictionary itemWith(std::string_view type, Value value) {
     return item;
 }
 
+// What a reading found, as the list of every item's readings holds it.
+template <typename T>
+T found(std::optional<T>&& value) {
+    return std::move(*value);
+}
+template <typename T>
+std::shared_ptr<T> found(std::shared_ptr<T>&& object) {
+    return std::move(object);
+}
+
+template <typename T>
+struct IsObject : std::false_type {};
+template <typename T>
+struct IsObject<std::shared_ptr<T>> : std::true_type {};
+
+// One item a value, under the type; null objects are left out.
+template <typename T, typename ToValue>
+std::vector<Dictionary> itemsOf(const std::vector<T>& values, std::string_view type, ToValue toValue) {
+    std::vector<Dictionary> items;
+    for (const T& value : values) {
+        if constexpr (IsObject<T>::value) {
+            if (!value) continue;
+        }
+        items.push_back(itemWith(type, toValue(value)));
+    }
+    return items;
+}
+
+template <typename T>
+Value asValue(const T& value) {
+    return Value(value);
+}
+Value urlText(const Url& url) { return Value(url.absoluteString()); }
+
 }  // namespace
 
 OVP_DEFINE_CLASS(UIPasteboard) {
     builder.method("name", OVP_IMPL(name))
         .method("changeCount", OVP_IMPL(changeCount))
         .method("numberOfItems", OVP_IMPL(numberOfItems))
-        .method("string", OVP_IMPL(string))
-        .method("setString:", OVP_IMPL(setString))
-        .method("strings", OVP_IMPL(strings))
-        .method("setStrings:", OVP_IMPL(setStrings))
+        .property("string", OVP_IMPL(string), OVP_IMPL(setString))
+        .property("strings", OVP_IMPL(strings), OVP_IMPL(setStrings))
         .method("hasStrings", OVP_IMPL(hasStrings))
-        .method("URL", [](const UIPasteboard& self) -> Value {
-            std::optional<Url> url = self.URL();
-            return url ? Value(url->absoluteString()) : Value();
-        })
-        .method("setURL:", [](UIPasteboard& self, const std::string& text) {
-            if (std::optional<Url> url = Url::URLWithString(text)) self.setURL(*url);
-        })
+        .property("URL",
+                  [](const UIPasteboard& self) -> Value {
+                      std::optional<Url> url = self.URL();
+                      return url ? Value(url->absoluteString()) : Value();
+                  },
+                  [](UIPasteboard& self, const std::string& text) {
+                      if (std::optional<Url> url = Url::URLWithString(text)) self.setURL(*url);
+                  })
         .method("hasURLs", OVP_IMPL(hasURLs))
-        .method("image", OVP_IMPL(image))
-        .method("setImage:", OVP_IMPL(setImage))
+        .property("image", OVP_IMPL(image), OVP_IMPL(setImage))
         .method("images", OVP_IMPL(images))
         .method("hasImages", OVP_IMPL(hasImages))
-        .method("color", OVP_IMPL(color))
-        .method("setColor:", OVP_IMPL(setColor))
+        .property("color", OVP_IMPL(color), OVP_IMPL(setColor))
         .method("colors", OVP_IMPL(colors))
         .method("hasColors", OVP_IMPL(hasColors))
         .method("valueForPasteboardType:", OVP_IMPL(valueForPasteboardType))
@@ -112,6 +144,22 @@ void UIPasteboard::replace(std::vector<Dictionary> items) {
     std::lock_guard lock(mutex_);
     items_ = std::move(items);
     ++changeCount_;
+}
+
+template <typename Read>
+auto UIPasteboard::readFirst(Read read) const {
+    std::lock_guard lock(mutex_);
+    return items_.empty() ? decltype(read(items_.front())){} : read(items_.front());
+}
+
+template <typename Read>
+auto UIPasteboard::readEvery(Read read) const {
+    std::lock_guard lock(mutex_);
+    std::vector<decltype(found(read(items_.front())))> readings;
+    for (const Dictionary& item : items_) {
+        if (auto reading = read(item)) readings.push_back(found(std::move(reading)));
+    }
+    return readings;
 }
 
 std::vector<Dictionary> UIPasteboard::items() const {
@@ -169,106 +217,52 @@ void UIPasteboard::setData(Bytes data, std::string_view pasteboardType) {
     setValue(Value(std::move(data)), pasteboardType);
 }
 
-std::optional<std::string> UIPasteboard::string() const {
-    std::lock_guard lock(mutex_);
-    return items_.empty() ? std::nullopt : textOf(items_.front());
-}
+std::optional<std::string> UIPasteboard::string() const { return readFirst(textOf); }
 
 void UIPasteboard::setString(std::string text) { replace({itemWith(kUTTypeUTF8PlainText, std::move(text))}); }
 
-std::vector<std::string> UIPasteboard::strings() const {
-    std::lock_guard lock(mutex_);
-    std::vector<std::string> texts;
-    for (const Dictionary& item : items_) {
-        if (std::optional<std::string> text = textOf(item)) texts.push_back(std::move(*text));
-    }
-    return texts;
-}
+std::vector<std::string> UIPasteboard::strings() const { return readEvery(textOf); }
 
 void UIPasteboard::setStrings(const std::vector<std::string>& texts) {
-    std::vector<Dictionary> items;
-    for (const std::string& text : texts) items.push_back(itemWith(kUTTypeUTF8PlainText, text));
-    replace(std::move(items));
+    replace(itemsOf(texts, kUTTypeUTF8PlainText, asValue<std::string>));
 }
 
 bool UIPasteboard::hasStrings() const { return !strings().empty(); }
 
-std::optional<Url> UIPasteboard::URL() const {
-    std::lock_guard lock(mutex_);
-    return items_.empty() ? std::nullopt : urlOf(items_.front());
-}
+std::optional<Url> UIPasteboard::URL() const { return readFirst(urlOf); }
 
 void UIPasteboard::setURL(const Url& url) { replace({itemWith(kUTTypeURL, url.absoluteString())}); }
 
-std::vector<Url> UIPasteboard::URLs() const {
-    std::lock_guard lock(mutex_);
-    std::vector<Url> urls;
-    for (const Dictionary& item : items_) {
-        if (std::optional<Url> url = urlOf(item)) urls.push_back(std::move(*url));
-    }
-    return urls;
-}
+std::vector<Url> UIPasteboard::URLs() const { return readEvery(urlOf); }
 
-void UIPasteboard::setURLs(const std::vector<Url>& urls) {
-    std::vector<Dictionary> items;
-    for (const Url& url : urls) items.push_back(itemWith(kUTTypeURL, url.absoluteString()));
-    replace(std::move(items));
-}
+void UIPasteboard::setURLs(const std::vector<Url>& urls) { replace(itemsOf(urls, kUTTypeURL, urlText)); }
 
 bool UIPasteboard::hasURLs() const { return !URLs().empty(); }
 
-std::shared_ptr<UIImage> UIPasteboard::image() const {
-    std::lock_guard lock(mutex_);
-    return items_.empty() ? nullptr : imageOf(items_.front());
-}
+std::shared_ptr<UIImage> UIPasteboard::image() const { return readFirst(imageOf); }
 
 void UIPasteboard::setImage(const std::shared_ptr<UIImage>& image) {
     setImages(image ? std::vector<std::shared_ptr<UIImage>>{image} : std::vector<std::shared_ptr<UIImage>>{});
 }
 
-std::vector<std::shared_ptr<UIImage>> UIPasteboard::images() const {
-    std::lock_guard lock(mutex_);
-    std::vector<std::shared_ptr<UIImage>> images;
-    for (const Dictionary& item : items_) {
-        if (auto image = imageOf(item)) images.push_back(std::move(image));
-    }
-    return images;
-}
+std::vector<std::shared_ptr<UIImage>> UIPasteboard::images() const { return readEvery(imageOf); }
 
 void UIPasteboard::setImages(const std::vector<std::shared_ptr<UIImage>>& images) {
-    std::vector<Dictionary> items;
-    for (const auto& image : images) {
-        if (image) items.push_back(itemWith(kUTTypePNG, Value(image)));
-    }
-    replace(std::move(items));
+    replace(itemsOf(images, kUTTypePNG, asValue<std::shared_ptr<UIImage>>));
 }
 
 bool UIPasteboard::hasImages() const { return !images().empty(); }
 
-std::shared_ptr<UIColor> UIPasteboard::color() const {
-    std::lock_guard lock(mutex_);
-    return items_.empty() ? nullptr : colorOf(items_.front());
-}
+std::shared_ptr<UIColor> UIPasteboard::color() const { return readFirst(colorOf); }
 
 void UIPasteboard::setColor(const std::shared_ptr<UIColor>& color) {
     setColors(color ? std::vector<std::shared_ptr<UIColor>>{color} : std::vector<std::shared_ptr<UIColor>>{});
 }
 
-std::vector<std::shared_ptr<UIColor>> UIPasteboard::colors() const {
-    std::lock_guard lock(mutex_);
-    std::vector<std::shared_ptr<UIColor>> colors;
-    for (const Dictionary& item : items_) {
-        if (auto color = colorOf(item)) colors.push_back(std::move(color));
-    }
-    return colors;
-}
+std::vector<std::shared_ptr<UIColor>> UIPasteboard::colors() const { return readEvery(colorOf); }
 
 void UIPasteboard::setColors(const std::vector<std::shared_ptr<UIColor>>& colors) {
-    std::vector<Dictionary> items;
-    for (const auto& color : colors) {
-        if (color) items.push_back(itemWith(UIPasteboardTypeColor, Value(color)));
-    }
-    replace(std::move(items));
+    replace(itemsOf(colors, UIPasteboardTypeColor, asValue<std::shared_ptr<UIColor>>));
 }
 
 bool UIPasteboard::hasColors() const { return !colors().empty(); }

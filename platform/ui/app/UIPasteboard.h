@@ -99,6 +99,12 @@ public:
 
 private:
     void replace(std::vector<Dictionary> items);
+    // One typed reading (text, URL, picture, colour) of the first item, or of every item
+    // that has one, taken under the lock.
+    template <typename Read>
+    auto readFirst(Read read) const;
+    template <typename Read>
+    auto readEvery(Read read) const;
 
     std::string name_;
     mutable std::mutex mutex_;

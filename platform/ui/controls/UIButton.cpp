@@ -34,10 +34,9 @@ OVP_DEFINE_CLASS(UIButton) {
         .method("titleLabel", OVP_IMPL(titleLabel))
         .method("imageView", OVP_IMPL(imageView))
         .method("buttonType", OVP_IMPL(buttonType))
-        .method("contentEdgeInsets", OVP_IMPL(contentEdgeInsets))
-        .method("setContentEdgeInsets:", OVP_IMPL(setContentEdgeInsets))
-        .method("showsTouchWhenHighlighted", OVP_IMPL(showsTouchWhenHighlighted))
-        .method("setShowsTouchWhenHighlighted:", OVP_IMPL(setShowsTouchWhenHighlighted))
+        .property("contentEdgeInsets", OVP_IMPL(contentEdgeInsets), OVP_IMPL(setContentEdgeInsets))
+        .property("showsTouchWhenHighlighted", OVP_IMPL(showsTouchWhenHighlighted),
+                  OVP_IMPL(setShowsTouchWhenHighlighted))
         .classMethod("buttonWithType:", &UIButton::buttonWithType);
 }
 

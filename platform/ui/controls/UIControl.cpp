@@ -7,20 +7,17 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UIControl) {
-    builder.method("isEnabled", OVP_IMPL(isEnabled))
-        .method("setEnabled:", OVP_IMPL(setEnabled))
-        .method("isSelected", OVP_IMPL(isSelected))
-        .method("setSelected:", OVP_IMPL(setSelected))
-        .method("isHighlighted", OVP_IMPL(isHighlighted))
-        .method("setHighlighted:", OVP_IMPL(setHighlighted))
+    builder.property("enabled", "isEnabled", OVP_IMPL(isEnabled), OVP_IMPL(setEnabled))
+        .property("selected", "isSelected", OVP_IMPL(isSelected), OVP_IMPL(setSelected))
+        .property("highlighted", "isHighlighted", OVP_IMPL(isHighlighted), OVP_IMPL(setHighlighted))
         .method("state", OVP_IMPL(state))
         .method("addTarget:action:forControlEvents:", OVP_IMPL(addTarget))
         .method("removeTarget:action:forControlEvents:", OVP_IMPL(removeTarget))
         .method("allTargets", OVP_IMPL(allTargets))
         .method("allControlEvents", OVP_IMPL(allControlEvents))
         .method("sendActionsForControlEvents:", OVP_IMPL(sendActionsForControlEvents))
-        .method("contentHorizontalAlignment", OVP_IMPL(contentHorizontalAlignment))
-        .method("setContentHorizontalAlignment:", OVP_IMPL(setContentHorizontalAlignment));
+        .property("contentHorizontalAlignment", OVP_IMPL(contentHorizontalAlignment),
+                  OVP_IMPL(setContentHorizontalAlignment));
 }
 
 uint64_t UIControl::state() const {

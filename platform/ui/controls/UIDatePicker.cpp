@@ -6,15 +6,11 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UIDatePicker) {
-    builder.method("datePickerMode", OVP_IMPL(datePickerMode))
-        .method("setDatePickerMode:", OVP_IMPL(setDatePickerMode))
-        .method("date", OVP_IMPL(date))
-        .method("setDate:", [](UIDatePicker& self, ovp::Date date) { self.setDate(date); })
+    builder.property("datePickerMode", OVP_IMPL(datePickerMode), OVP_IMPL(setDatePickerMode))
+        .property("date", OVP_IMPL(date), [](UIDatePicker& self, ovp::Date date) { self.setDate(date); })
         .method("setDate:animated:", OVP_IMPL(setDate))
-        .method("minimumDate", OVP_IMPL(minimumDate))
-        .method("setMinimumDate:", OVP_IMPL(setMinimumDate))
-        .method("maximumDate", OVP_IMPL(maximumDate))
-        .method("setMaximumDate:", OVP_IMPL(setMaximumDate));
+        .property("minimumDate", OVP_IMPL(minimumDate), OVP_IMPL(setMinimumDate))
+        .property("maximumDate", OVP_IMPL(maximumDate), OVP_IMPL(setMaximumDate));
 }
 
 UIDatePicker::UIDatePicker() : date_(now()) { setFrame({0, 0, 320, 216}); }

@@ -12,8 +12,7 @@ namespace ovp {
 OVP_DEFINE_CLASS(UISegmentedControl) {
     builder.method("initWithItems:", OVP_IMPL(initWithItems))
         .method("numberOfSegments", OVP_IMPL(numberOfSegments))
-        .method("selectedSegmentIndex", OVP_IMPL(selectedSegmentIndex))
-        .method("setSelectedSegmentIndex:", OVP_IMPL(setSelectedSegmentIndex))
+        .property("selectedSegmentIndex", OVP_IMPL(selectedSegmentIndex), OVP_IMPL(setSelectedSegmentIndex))
         .method("titleForSegmentAtIndex:", OVP_IMPL(titleForSegmentAtIndex))
         .method("setTitle:forSegmentAtIndex:", OVP_IMPL(setTitle))
         .method("insertSegmentWithTitle:atIndex:animated:", OVP_IMPL(insertSegmentWithTitle))
@@ -21,8 +20,7 @@ OVP_DEFINE_CLASS(UISegmentedControl) {
         .method("removeAllSegments", OVP_IMPL(removeAllSegments))
         .method("setEnabled:forSegmentAtIndex:", OVP_IMPL(setEnabledForSegmentAtIndex))
         .method("isEnabledForSegmentAtIndex:", OVP_IMPL(isEnabledForSegmentAtIndex))
-        .method("isMomentary", OVP_IMPL(isMomentary))
-        .method("setMomentary:", OVP_IMPL(setMomentary));
+        .property("momentary", "isMomentary", OVP_IMPL(isMomentary), OVP_IMPL(setMomentary));
 }
 
 std::shared_ptr<UIView> UISegmentedControl::initWithItems(const std::vector<Value>& items) {

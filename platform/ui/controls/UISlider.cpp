@@ -9,21 +9,14 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UISlider) {
-    builder.method("value", OVP_IMPL(value))
-        .method("setValue:", [](UISlider& self, float value) { self.setValue(value); })
+    builder.property("value", OVP_IMPL(value), [](UISlider& self, float value) { self.setValue(value); })
         .method("setValue:animated:", OVP_IMPL(setValue))
-        .method("minimumValue", OVP_IMPL(minimumValue))
-        .method("setMinimumValue:", OVP_IMPL(setMinimumValue))
-        .method("maximumValue", OVP_IMPL(maximumValue))
-        .method("setMaximumValue:", OVP_IMPL(setMaximumValue))
-        .method("isContinuous", OVP_IMPL(isContinuous))
-        .method("setContinuous:", OVP_IMPL(setContinuous))
-        .method("minimumTrackTintColor", OVP_IMPL(minimumTrackTintColor))
-        .method("setMinimumTrackTintColor:", OVP_IMPL(setMinimumTrackTintColor))
-        .method("maximumTrackTintColor", OVP_IMPL(maximumTrackTintColor))
-        .method("setMaximumTrackTintColor:", OVP_IMPL(setMaximumTrackTintColor))
-        .method("thumbTintColor", OVP_IMPL(thumbTintColor))
-        .method("setThumbTintColor:", OVP_IMPL(setThumbTintColor));
+        .property("minimumValue", OVP_IMPL(minimumValue), OVP_IMPL(setMinimumValue))
+        .property("maximumValue", OVP_IMPL(maximumValue), OVP_IMPL(setMaximumValue))
+        .property("continuous", "isContinuous", OVP_IMPL(isContinuous), OVP_IMPL(setContinuous))
+        .property("minimumTrackTintColor", OVP_IMPL(minimumTrackTintColor), OVP_IMPL(setMinimumTrackTintColor))
+        .property("maximumTrackTintColor", OVP_IMPL(maximumTrackTintColor), OVP_IMPL(setMaximumTrackTintColor))
+        .property("thumbTintColor", OVP_IMPL(thumbTintColor), OVP_IMPL(setThumbTintColor));
 }
 
 void UISlider::setValue(float value, bool animated) {

@@ -6,13 +6,10 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UISwitch) {
-    builder.method("isOn", OVP_IMPL(isOn))
-        .method("setOn:", [](UISwitch& self, bool on) { self.setOn(on); })
+    builder.property("on", "isOn", OVP_IMPL(isOn), [](UISwitch& self, bool on) { self.setOn(on); })
         .method("setOn:animated:", OVP_IMPL(setOn))
-        .method("onTintColor", OVP_IMPL(onTintColor))
-        .method("setOnTintColor:", OVP_IMPL(setOnTintColor))
-        .method("thumbTintColor", OVP_IMPL(thumbTintColor))
-        .method("setThumbTintColor:", OVP_IMPL(setThumbTintColor));
+        .property("onTintColor", OVP_IMPL(onTintColor), OVP_IMPL(setOnTintColor))
+        .property("thumbTintColor", OVP_IMPL(thumbTintColor), OVP_IMPL(setThumbTintColor));
 }
 
 std::shared_ptr<UIView> UISwitch::initWithFrame(const CGRect& frame) {

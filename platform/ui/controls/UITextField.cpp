@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platform/foundation/plist/UnicodeText.h"
-#include "platform/ui/text/NSMutableAttributedString.h"
 #include "platform/ui/text/TextMeasurement.h"
 #include "platform/ui/drawing/UIColor.h"
 #include "platform/ui/text/UIFont.h"
@@ -13,54 +12,31 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UITextField) {
-    builder.method("text", OVP_IMPL(text))
-        .method("setText:", OVP_IMPL(setText))
-        .method("attributedText", OVP_IMPL(attributedText))
-        .method("setAttributedText:", OVP_IMPL(setAttributedText))
-        .method("placeholder", OVP_IMPL(placeholder))
-        .method("setPlaceholder:", OVP_IMPL(setPlaceholder))
-        .method("attributedPlaceholder", OVP_IMPL(attributedPlaceholder))
-        .method("setAttributedPlaceholder:", OVP_IMPL(setAttributedPlaceholder))
-        .method("font", OVP_IMPL(font))
-        .method("setFont:", OVP_IMPL(setFont))
-        .method("textColor", OVP_IMPL(textColor))
-        .method("setTextColor:", OVP_IMPL(setTextColor))
-        .method("textAlignment", OVP_IMPL(textAlignment))
-        .method("setTextAlignment:", OVP_IMPL(setTextAlignment))
-        .method("keyboardType", [](const UITextField& self) { return self.keyboardType(); })
-        .method("setKeyboardType:", [](UITextField& self, UIKeyboardType type) { self.setKeyboardType(type); })
-        .method("returnKeyType", [](const UITextField& self) { return self.returnKeyType(); })
-        .method("setReturnKeyType:", [](UITextField& self, UIReturnKeyType type) { self.setReturnKeyType(type); })
-        .method("isSecureTextEntry", [](const UITextField& self) { return self.isSecureTextEntry(); })
-        .method("setSecureTextEntry:", [](UITextField& self, bool secure) { self.setSecureTextEntry(secure); })
+    declareTextStorageProperties(builder);
+    builder.property("placeholder", OVP_IMPL(placeholder), OVP_IMPL(setPlaceholder))
+        .property("attributedPlaceholder", OVP_IMPL(attributedPlaceholder), OVP_IMPL(setAttributedPlaceholder))
+        .property("keyboardType", [](const UITextField& self) { return self.keyboardType(); },
+                  [](UITextField& self, UIKeyboardType type) { self.setKeyboardType(type); })
+        .property("returnKeyType", [](const UITextField& self) { return self.returnKeyType(); },
+                  [](UITextField& self, UIReturnKeyType type) { self.setReturnKeyType(type); })
+        .property("secureTextEntry", "isSecureTextEntry",
+                  [](const UITextField& self) { return self.isSecureTextEntry(); },
+                  [](UITextField& self, bool secure) { self.setSecureTextEntry(secure); })
         .method("setAutocorrectionType:",
                 [](UITextField& self, UITextAutocorrectionType type) { self.setAutocorrectionType(type); })
         .method("setAutocapitalizationType:",
                 [](UITextField& self, UITextAutocapitalizationType type) { self.setAutocapitalizationType(type); })
-        .method("clearButtonMode", OVP_IMPL(clearButtonMode))
-        .method("setClearButtonMode:", OVP_IMPL(setClearButtonMode))
-        .method("inputView", OVP_IMPL(inputView))
-        .method("setInputView:", OVP_IMPL(setInputView))
-        .method("inputAccessoryView", OVP_IMPL(inputAccessoryView))
-        .method("setInputAccessoryView:", OVP_IMPL(setInputAccessoryView))
-        .method("selectedRange", OVP_IMPL(selectedRange))
-        .method("setSelectedRange:", OVP_IMPL(setSelectedRange))
+        .property("clearButtonMode", OVP_IMPL(clearButtonMode), OVP_IMPL(setClearButtonMode))
+        .property("inputView", OVP_IMPL(inputView), OVP_IMPL(setInputView))
+        .property("inputAccessoryView", OVP_IMPL(inputAccessoryView), OVP_IMPL(setInputAccessoryView))
         .method("isEditing", OVP_IMPL(isEditing));
 }
 
-UITextField::UITextField() : font_(UIFont::systemFontOfSize(17)), textColor_(UIColor::blackColor()) {}
+UITextField::UITextField() : TextStorage(17) {}
 
 void UITextField::setText(const std::string& text) {
-    text_ = text;
-    attributedText_.reset();
-    selectedRange_ = {NSAttributedString::utf16Length(text_), 0};
+    storeText(text);
     setNeedsLayout();
-}
-
-std::shared_ptr<NSAttributedString> UITextField::attributedText() const {
-    if (attributedText_) return attributedText_;
-    return std::make_shared<NSAttributedString>(
-        text_, Dictionary{{NSFontAttributeName, font_}, {NSForegroundColorAttributeName, textColor_}});
 }
 
 void UITextField::setAttributedText(const std::shared_ptr<NSAttributedString>& text) {
@@ -68,15 +44,13 @@ void UITextField::setAttributedText(const std::shared_ptr<NSAttributedString>& t
         setText("");
         return;
     }
-    attributedText_ = std::make_shared<NSAttributedString>(*text);
-    text_ = text->string();
-    selectedRange_ = {text->length(), 0};
+    storeAttributedText(*text);
 }
 
 void UITextField::setPlaceholder(const std::optional<std::string>& placeholder) {
     placeholder_ = placeholder;
     attributedPlaceholder_ =
-        placeholder ? std::make_shared<NSAttributedString>(*placeholder, Dictionary{{NSFontAttributeName, font_}})
+        placeholder ? std::make_shared<NSAttributedString>(*placeholder, Dictionary{{NSFontAttributeName, font()}})
                     : nullptr;
 }
 
@@ -87,12 +61,12 @@ void UITextField::setAttributedPlaceholder(const std::shared_ptr<NSAttributedStr
 
 void UITextField::setFont(const std::shared_ptr<UIFont>& font) {
     noteAppearanceProperty("setFont:");
-    font_ = font ? font : UIFont::systemFontOfSize(17);
+    storeFont(font);
 }
 
 void UITextField::setTextColor(const std::shared_ptr<UIColor>& color) {
     noteAppearanceProperty("setTextColor:");
-    textColor_ = color ? color : UIColor::blackColor();
+    storeTextColor(color);
 }
 
 void UITextField::setLeftView(const std::shared_ptr<UIView>& view) {
@@ -107,22 +81,8 @@ void UITextField::setRightView(const std::shared_ptr<UIView>& view) {
     if (rightView_) addSubview(rightView_);
 }
 
-void UITextField::setSelectedRange(const NSRange& range) {
-    const uint64_t length = NSAttributedString::utf16Length(text_);
-    const uint64_t location = std::min(range.location, length);
-    selectedRange_ = {location, std::min(range.length, length - location)};
-}
-
 void UITextField::replaceSelectedText(const std::string& text) {
-    const size_t begin = NSAttributedString::utf8Offset(text_, selectedRange_.location);
-    const size_t end = NSAttributedString::utf8Offset(text_, selectedRange_.max());
-    if (attributedText_) {
-        auto changed = attributedText_->mutableCopy();
-        changed->replaceCharactersInRange(selectedRange_, text);
-        attributedText_ = std::make_shared<NSAttributedString>(*changed);
-    }
-    text_.replace(begin, end - begin, text);
-    selectedRange_ = {selectedRange_.location + NSAttributedString::utf16Length(text), 0};
+    replaceSelection(text);
     setNeedsLayout();
 }
 
@@ -177,22 +137,23 @@ bool UITextField::hostTypeText(const std::string& text) {
     while (position < text.size() && isFirstResponder()) {
         const size_t start = position;
         if (!UnicodeText::nextCodePoint(text, position)) position = start + 1;  // a stray byte as itself
-        change(selectedRange_, text.substr(start, position - start));
+        change(selectedRange(), text.substr(start, position - start));
     }
     return true;
 }
 
 bool UITextField::hostDeleteBackward() {
     if (!isFirstResponder()) return false;
-    NSRange range = selectedRange_;
+    NSRange range = selectedRange();
     if (range.length == 0) {
         if (range.location == 0) return true;
-        const size_t end = NSAttributedString::utf8Offset(text_, range.location);
+        const std::string& current = text();
+        const size_t end = NSAttributedString::utf8Offset(current, range.location);
         size_t begin = end;
         do {
             --begin;
-        } while (begin > 0 && (static_cast<unsigned char>(text_[begin]) & 0xC0) == 0x80);
-        const uint64_t units = NSAttributedString::utf16Length(std::string_view(text_).substr(begin, end - begin));
+        } while (begin > 0 && (static_cast<unsigned char>(current[begin]) & 0xC0) == 0x80);
+        const uint64_t units = NSAttributedString::utf16Length(std::string_view(current).substr(begin, end - begin));
         range = {range.location - std::min(units, range.location), std::min(units, range.location)};
     }
     change(range, "");
@@ -227,15 +188,19 @@ bool UITextField::hostClear() {
 }
 
 CGSize UITextField::sizeThatFits(CGSize) const {
-    const CGSize text = TextMeasurement::sizeOfText(text_.empty() ? placeholder_.value_or("") : text_, *font_, 0, 1);
+    const std::string& current = text();
+    const UIFont& shownFont = *font();
+    const CGSize text =
+        TextMeasurement::sizeOfText(current.empty() ? placeholder_.value_or("") : current, shownFont, 0, 1);
     const CGFloat padding = borderStyle_ == UITextBorderStyle::RoundedRect ? 14 : 0;
-    return {text.width + padding, std::ceil(font_->lineHeight()) + (borderStyle_ == UITextBorderStyle::RoundedRect ? 10 : 0)};
+    return {text.width + padding, std::ceil(shownFont.lineHeight()) + (borderStyle_ == UITextBorderStyle::RoundedRect ? 10 : 0)};
 }
 
 std::string UITextField::description() const {
+    const std::string& shown = text();
     std::string text = UIView::description();
     text.pop_back();
-    return text + "; text = '" + (isSecureTextEntry() ? std::string(text_.size(), '*') : text_) + "'>";
+    return text + "; text = '" + (isSecureTextEntry() ? std::string(shown.size(), '*') : shown) + "'>";
 }
 
 }  // namespace ovp

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/ui/text/TextAttributes.h"
+#include "platform/ui/controls/TextStorage.h"
 #include "platform/ui/controls/UIControl.h"
 #include "platform/ui/controls/UITextFieldDelegate.h"
 #include "platform/ui/controls/UITextInputTraits.h"
@@ -26,26 +27,22 @@ class UIFont;
 enum class UITextBorderStyle : int64_t { None = 0, Line = 1, Bezel = 2, RoundedRect = 3 };
 enum class UITextFieldViewMode : int64_t { Never = 0, WhileEditing = 1, UnlessEditing = 2, Always = 3 };
 
-class UITextField : public UIControl, public UITextInputTraits {
+class UITextField : public UIControl, public UITextInputTraits, public TextStorage {
     OVP_CLASS(UITextField, UIControl)
 public:
     UITextField();
 
-    const std::string& text() const { return text_; }
+    // The text, its font, colour, alignment, selection and input views: TextStorage.
     virtual void setText(const std::string& text);
-    std::shared_ptr<NSAttributedString> attributedText() const;
     virtual void setAttributedText(const std::shared_ptr<NSAttributedString>& text);
     const std::optional<std::string>& placeholder() const { return placeholder_; }
     void setPlaceholder(const std::optional<std::string>& placeholder);
     std::shared_ptr<NSAttributedString> attributedPlaceholder() const { return attributedPlaceholder_; }
     void setAttributedPlaceholder(const std::shared_ptr<NSAttributedString>& placeholder);
 
-    std::shared_ptr<UIFont> font() const { return font_; }
     virtual void setFont(const std::shared_ptr<UIFont>& font);
-    std::shared_ptr<UIColor> textColor() const { return textColor_; }
     virtual void setTextColor(const std::shared_ptr<UIColor>& color);
-    NSTextAlignment textAlignment() const { return textAlignment_; }
-    virtual void setTextAlignment(NSTextAlignment alignment) { textAlignment_ = alignment; }
+    virtual void setTextAlignment(NSTextAlignment alignment) { TextStorage::setTextAlignment(alignment); }
     UITextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(UITextBorderStyle style) { borderStyle_ = style; }
     UITextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
@@ -65,15 +62,6 @@ public:
     UITextFieldViewMode rightViewMode() const { return rightViewMode_; }
     void setRightViewMode(UITextFieldViewMode mode) { rightViewMode_ = mode; }
 
-    // What shows instead of the keyboard, and the bar above it.
-    std::shared_ptr<UIView> inputView() const { return inputView_; }
-    void setInputView(const std::shared_ptr<UIView>& view) { inputView_ = view; }
-    std::shared_ptr<UIView> inputAccessoryView() const { return inputAccessoryView_; }
-    void setInputAccessoryView(const std::shared_ptr<UIView>& view) { inputAccessoryView_ = view; }
-
-    // The selection in UTF-16 code units (the cursor when empty), kept inside the text.
-    NSRange selectedRange() const { return selectedRange_; }
-    void setSelectedRange(const NSRange& range);
     // Replaces the selection with the text and puts the cursor after it; no delegate and no
     // event (the form code uses: replace(selectedTextRange, withText:)).
     void replaceSelectedText(const std::string& text);
@@ -102,13 +90,8 @@ public:
 private:
     bool change(const NSRange& range, const std::string& replacement);
 
-    std::string text_;
-    std::shared_ptr<NSAttributedString> attributedText_;
     std::optional<std::string> placeholder_;
     std::shared_ptr<NSAttributedString> attributedPlaceholder_;
-    std::shared_ptr<UIFont> font_;
-    std::shared_ptr<UIColor> textColor_;
-    NSTextAlignment textAlignment_ = NSTextAlignment::Natural;
     UITextBorderStyle borderStyle_ = UITextBorderStyle::None;
     UITextFieldViewMode clearButtonMode_ = UITextFieldViewMode::Never;
     bool clearsOnBeginEditing_ = false;
@@ -118,9 +101,6 @@ private:
     UITextFieldViewMode leftViewMode_ = UITextFieldViewMode::Never;
     std::shared_ptr<UIView> rightView_;
     UITextFieldViewMode rightViewMode_ = UITextFieldViewMode::Never;
-    std::shared_ptr<UIView> inputView_;
-    std::shared_ptr<UIView> inputAccessoryView_;
-    NSRange selectedRange_;
     WeakRef<UITextFieldDelegate> delegate_;
     bool editing_ = false;
 };

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "platform/foundation/plist/UnicodeText.h"
-#include "platform/ui/text/NSMutableAttributedString.h"
 #include "platform/ui/text/TextMeasurement.h"
 #include "platform/ui/drawing/UIColor.h"
 #include "platform/ui/text/UIFont.h"
@@ -12,65 +11,36 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UITextView) {
-    builder.method("text", OVP_IMPL(text))
-        .method("setText:", OVP_IMPL(setText))
-        .method("attributedText", OVP_IMPL(attributedText))
-        .method("setAttributedText:", OVP_IMPL(setAttributedText))
-        .method("font", OVP_IMPL(font))
-        .method("setFont:", OVP_IMPL(setFont))
-        .method("textColor", OVP_IMPL(textColor))
-        .method("setTextColor:", OVP_IMPL(setTextColor))
-        .method("textAlignment", OVP_IMPL(textAlignment))
-        .method("setTextAlignment:", OVP_IMPL(setTextAlignment))
-        .method("isEditable", OVP_IMPL(isEditable))
-        .method("setEditable:", OVP_IMPL(setEditable))
-        .method("isSelectable", OVP_IMPL(isSelectable))
-        .method("setSelectable:", OVP_IMPL(setSelectable))
-        .method("selectedRange", OVP_IMPL(selectedRange))
-        .method("setSelectedRange:", OVP_IMPL(setSelectedRange));
+    declareTextStorageProperties(builder);
+    builder.property("editable", "isEditable", OVP_IMPL(isEditable), OVP_IMPL(setEditable))
+        .property("selectable", "isSelectable", OVP_IMPL(isSelectable), OVP_IMPL(setSelectable));
 }
 
-UITextView::UITextView() : font_(UIFont::systemFontOfSize(12)), textColor_(UIColor::blackColor()) {}
+UITextView::UITextView() : TextStorage(12) {}
 
 void UITextView::setText(const std::string& text) {
-    text_ = text;
-    attributedText_.reset();
-    selectedRange_ = {NSAttributedString::utf16Length(text_), 0};
+    storeText(text);
     setNeedsLayout();
-}
-
-std::shared_ptr<NSAttributedString> UITextView::attributedText() const {
-    if (attributedText_) return attributedText_;
-    return std::make_shared<NSAttributedString>(
-        text_, Dictionary{{NSFontAttributeName, font_}, {NSForegroundColorAttributeName, textColor_}});
 }
 
 void UITextView::setAttributedText(const std::shared_ptr<NSAttributedString>& text) {
     if (!text) return setText("");
-    attributedText_ = std::make_shared<NSAttributedString>(*text);
-    text_ = text->string();
-    selectedRange_ = {text->length(), 0};
+    storeAttributedText(*text);
 }
 
 void UITextView::setFont(const std::shared_ptr<UIFont>& font) {
     noteAppearanceProperty("setFont:");
-    font_ = font ? font : UIFont::systemFontOfSize(12);
+    storeFont(font);
 }
 
 void UITextView::setTextColor(const std::shared_ptr<UIColor>& color) {
     noteAppearanceProperty("setTextColor:");
-    textColor_ = color ? color : UIColor::blackColor();
+    storeTextColor(color);
 }
 
 void UITextView::setEditable(bool editable) {
     editable_ = editable;
     if (!editable_ && isFirstResponder()) resignFirstResponder();
-}
-
-void UITextView::setSelectedRange(const NSRange& range) {
-    const uint64_t length = NSAttributedString::utf16Length(text_);
-    const uint64_t location = std::min(range.location, length);
-    selectedRange_ = {location, std::min(range.length, length - location)};
 }
 
 bool UITextView::becomeFirstResponder() {
@@ -105,16 +75,8 @@ bool UITextView::hostTypeText(const std::string& text) {
         if (!UnicodeText::nextCodePoint(text, position)) position = start + 1;
         const std::string piece = text.substr(start, position - start);
         auto viewDelegate = delegate();
-        if (viewDelegate && !viewDelegate->shouldChangeTextInRange(*this, selectedRange_, piece)) continue;
-        const size_t begin = NSAttributedString::utf8Offset(text_, selectedRange_.location);
-        const size_t end = NSAttributedString::utf8Offset(text_, selectedRange_.max());
-        if (attributedText_) {
-            auto changed = attributedText_->mutableCopy();
-            changed->replaceCharactersInRange(selectedRange_, piece);
-            attributedText_ = std::make_shared<NSAttributedString>(*changed);
-        }
-        text_.replace(begin, end - begin, piece);
-        selectedRange_ = {selectedRange_.location + NSAttributedString::utf16Length(piece), 0};
+        if (viewDelegate && !viewDelegate->shouldChangeTextInRange(*this, selectedRange(), piece)) continue;
+        replaceSelection(piece);
         if (viewDelegate) viewDelegate->textViewDidChange(*this);
     }
     return true;
@@ -128,8 +90,11 @@ bool UITextView::hostEndEditing() {
 
 CGSize UITextView::sizeThatFits(CGSize size) const {
     const CGFloat width = size.width - textContainerInset_.left - textContainerInset_.right;
-    const CGSize text = attributedText_ ? TextMeasurement::sizeOfAttributedText(*attributedText_, *font_, width, 0)
-                                        : TextMeasurement::sizeOfText(text_, *font_, width, 0);
+    const auto& attributed = attributedTextAsSet();
+    const UIFont& shownFont = *font();
+    const std::string& shownText = text();
+    const CGSize text = attributed ? TextMeasurement::sizeOfAttributedText(*attributed, shownFont, width, 0)
+                                   : TextMeasurement::sizeOfText(shownText, shownFont, width, 0);
     return {size.width > 0 ? size.width : text.width + textContainerInset_.left + textContainerInset_.right,
             text.height + textContainerInset_.top + textContainerInset_.bottom};
 }

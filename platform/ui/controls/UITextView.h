@@ -11,6 +11,7 @@
 
 #include "platform/ui/text/TextAttributes.h"
 #include "platform/ui/views/UIScrollView.h"
+#include "platform/ui/controls/TextStorage.h"
 #include "platform/ui/controls/UITextInputTraits.h"
 #include "platform/ui/controls/UITextViewDelegate.h"
 
@@ -28,21 +29,16 @@ inline constexpr uint64_t CalendarEvent = 1 << 3;
 inline constexpr uint64_t All = ~uint64_t{0};
 }  // namespace UIDataDetectorTypes
 
-class UITextView : public UIScrollView, public UITextInputTraits {
+class UITextView : public UIScrollView, public UITextInputTraits, public TextStorage {
     OVP_CLASS(UITextView, UIScrollView)
 public:
     UITextView();
 
-    const std::string& text() const { return text_; }
+    // The text, its font, colour, alignment, selection and input views: TextStorage.
     virtual void setText(const std::string& text);
-    std::shared_ptr<NSAttributedString> attributedText() const;
     virtual void setAttributedText(const std::shared_ptr<NSAttributedString>& text);
-    std::shared_ptr<UIFont> font() const { return font_; }
     virtual void setFont(const std::shared_ptr<UIFont>& font);
-    std::shared_ptr<UIColor> textColor() const { return textColor_; }
     virtual void setTextColor(const std::shared_ptr<UIColor>& color);
-    NSTextAlignment textAlignment() const { return textAlignment_; }
-    void setTextAlignment(NSTextAlignment alignment) { textAlignment_ = alignment; }
     bool isEditable() const { return editable_; }
     void setEditable(bool editable);
     bool isSelectable() const { return selectable_; }
@@ -51,13 +47,6 @@ public:
     void setDataDetectorTypes(uint64_t types) { dataDetectorTypes_ = types; }
     UIEdgeInsets textContainerInset() const { return textContainerInset_; }
     void setTextContainerInset(const UIEdgeInsets& insets) { textContainerInset_ = insets; }
-    std::shared_ptr<UIView> inputView() const { return inputView_; }
-    void setInputView(const std::shared_ptr<UIView>& view) { inputView_ = view; }
-    std::shared_ptr<UIView> inputAccessoryView() const { return inputAccessoryView_; }
-    void setInputAccessoryView(const std::shared_ptr<UIView>& view) { inputAccessoryView_ = view; }
-
-    NSRange selectedRange() const { return selectedRange_; }
-    void setSelectedRange(const NSRange& range);
 
     std::shared_ptr<UITextViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<UITextViewDelegate>& delegate) { delegate_ = delegate; }
@@ -73,18 +62,10 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
 
 private:
-    std::string text_;
-    std::shared_ptr<NSAttributedString> attributedText_;
-    std::shared_ptr<UIFont> font_;
-    std::shared_ptr<UIColor> textColor_;
-    NSTextAlignment textAlignment_ = NSTextAlignment::Natural;
     bool editable_ = true;
     bool selectable_ = true;
     uint64_t dataDetectorTypes_ = UIDataDetectorTypes::None;
     UIEdgeInsets textContainerInset_{8, 0, 8, 0};
-    std::shared_ptr<UIView> inputView_;
-    std::shared_ptr<UIView> inputAccessoryView_;
-    NSRange selectedRange_;
     WeakRef<UITextViewDelegate> delegate_;
 };
 

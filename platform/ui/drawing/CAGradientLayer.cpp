@@ -6,12 +6,9 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(CAGradientLayer) {
-    builder.method("colors", OVP_IMPL(colors))
-        .method("setColors:", OVP_IMPL(setColors))
-        .method("startPoint", OVP_IMPL(startPoint))
-        .method("setStartPoint:", OVP_IMPL(setStartPoint))
-        .method("endPoint", OVP_IMPL(endPoint))
-        .method("setEndPoint:", OVP_IMPL(setEndPoint))
+    builder.property("colors", OVP_IMPL(colors), OVP_IMPL(setColors))
+        .property("startPoint", OVP_IMPL(startPoint), OVP_IMPL(setStartPoint))
+        .property("endPoint", OVP_IMPL(endPoint), OVP_IMPL(setEndPoint))
         .classMethod("layer", [] { return CAGradientLayer::layer(); });
 }
 

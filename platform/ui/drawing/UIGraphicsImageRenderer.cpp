@@ -7,10 +7,8 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UIGraphicsImageRendererFormat) {
-    builder.method("scale", OVP_IMPL(scale))
-        .method("setScale:", OVP_IMPL(setScale))
-        .method("opaque", OVP_IMPL(opaque))
-        .method("setOpaque:", OVP_IMPL(setOpaque))
+    builder.property("scale", OVP_IMPL(scale), OVP_IMPL(setScale))
+        .property("opaque", OVP_IMPL(opaque), OVP_IMPL(setOpaque))
         .classMethod("defaultFormat", &UIGraphicsImageRendererFormat::defaultFormat)
         .classMethod("preferredFormat", &UIGraphicsImageRendererFormat::preferredFormat);
 }

@@ -6,14 +6,10 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UILongPressGestureRecognizer) {
-    builder.method("minimumPressDuration", OVP_IMPL(minimumPressDuration))
-        .method("setMinimumPressDuration:", OVP_IMPL(setMinimumPressDuration))
-        .method("numberOfTouchesRequired", OVP_IMPL(numberOfTouchesRequired))
-        .method("setNumberOfTouchesRequired:", OVP_IMPL(setNumberOfTouchesRequired))
-        .method("numberOfTapsRequired", OVP_IMPL(numberOfTapsRequired))
-        .method("setNumberOfTapsRequired:", OVP_IMPL(setNumberOfTapsRequired))
-        .method("allowableMovement", OVP_IMPL(allowableMovement))
-        .method("setAllowableMovement:", OVP_IMPL(setAllowableMovement));
+    builder.property("minimumPressDuration", OVP_IMPL(minimumPressDuration), OVP_IMPL(setMinimumPressDuration))
+        .property("numberOfTouchesRequired", OVP_IMPL(numberOfTouchesRequired), OVP_IMPL(setNumberOfTouchesRequired))
+        .property("numberOfTapsRequired", OVP_IMPL(numberOfTapsRequired), OVP_IMPL(setNumberOfTapsRequired))
+        .property("allowableMovement", OVP_IMPL(allowableMovement), OVP_IMPL(setAllowableMovement));
 }
 
 UILongPressGestureRecognizer::~UILongPressGestureRecognizer() { stopTimer(); }

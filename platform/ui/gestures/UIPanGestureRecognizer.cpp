@@ -24,10 +24,8 @@ bool isDown(const UITouch& touch) {
 }  // namespace
 
 OVP_DEFINE_CLASS(UIPanGestureRecognizer) {
-    builder.method("minimumNumberOfTouches", OVP_IMPL(minimumNumberOfTouches))
-        .method("setMinimumNumberOfTouches:", OVP_IMPL(setMinimumNumberOfTouches))
-        .method("maximumNumberOfTouches", OVP_IMPL(maximumNumberOfTouches))
-        .method("setMaximumNumberOfTouches:", OVP_IMPL(setMaximumNumberOfTouches))
+    builder.property("minimumNumberOfTouches", OVP_IMPL(minimumNumberOfTouches), OVP_IMPL(setMinimumNumberOfTouches))
+        .property("maximumNumberOfTouches", OVP_IMPL(maximumNumberOfTouches), OVP_IMPL(setMaximumNumberOfTouches))
         .method("translationInView:", OVP_IMPL(translationInView))
         .method("setTranslation:inView:", OVP_IMPL(setTranslation))
         .method("velocityInView:", OVP_IMPL(velocityInView));

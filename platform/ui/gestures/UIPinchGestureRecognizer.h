@@ -3,13 +3,11 @@
 // the start (or at the last setScale:, times the scale set then); it ends when a finger lifts.
 #pragma once
 
-#include <memory>
-
-#include "platform/ui/gestures/UIGestureRecognizer.h"
+#include "platform/ui/gestures/TwoFingerGestureRecognizer.h"
 
 namespace ovp {
 
-class UIPinchGestureRecognizer : public UIGestureRecognizer {
+class UIPinchGestureRecognizer : public TwoFingerGestureRecognizer {
     OVP_CLASS(UIPinchGestureRecognizer, UIGestureRecognizer)
 public:
     // Smallest change of the fingers' distance, in points, that begins the gesture.
@@ -17,26 +15,21 @@ public:
 
     CGFloat scale() const { return scale_; }
     void setScale(CGFloat scale);
-    // Scale per second at the last move.
-    CGFloat velocity() const { return velocity_; }
+    // velocity(): scale per second at the last move.
 
-    void touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
-    void touchesMoved(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
-    void touchesEnded(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
-    void touchesCancelled(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
     void reset() override;
 
-private:
-    // The distance between the first two fingers still down; false without two.
-    bool span(CGFloat& distance) const;
+protected:
+    // The distance between the fingers.
+    CGFloat measureBetween(CGPoint first, CGPoint second) const override;
+    void beginTracking(CGFloat distance) override;
+    bool track(CGFloat distance, Step& step) override;
 
+private:
     CGFloat scale_ = 1;
-    CGFloat velocity_ = 0;
     CGFloat startSpan_ = 0;
     CGFloat baseScale_ = 1;
     CGFloat baseSpan_ = 0;
-    double lastTime_ = 0;
-    bool tracking_ = false;
 };
 
 }  // namespace ovp

@@ -4,13 +4,11 @@
 // it ends when a finger lifts.
 #pragma once
 
-#include <memory>
-
-#include "platform/ui/gestures/UIGestureRecognizer.h"
+#include "platform/ui/gestures/TwoFingerGestureRecognizer.h"
 
 namespace ovp {
 
-class UIRotationGestureRecognizer : public UIGestureRecognizer {
+class UIRotationGestureRecognizer : public TwoFingerGestureRecognizer {
     OVP_CLASS(UIRotationGestureRecognizer, UIGestureRecognizer)
 public:
     // Smallest turn, in radians, that begins the gesture.
@@ -18,25 +16,20 @@ public:
 
     CGFloat rotation() const { return rotation_; }
     void setRotation(CGFloat rotation) { rotation_ = rotation; }
-    // Radians per second at the last move.
-    CGFloat velocity() const { return velocity_; }
+    // velocity(): radians per second at the last move.
 
-    void touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
-    void touchesMoved(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
-    void touchesEnded(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
-    void touchesCancelled(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
     void reset() override;
 
-private:
-    // The angle of the line from the first to the second finger still down.
-    bool angle(CGFloat& radians) const;
+protected:
+    // The angle of the line from the first to the second finger.
+    CGFloat measureBetween(CGPoint first, CGPoint second) const override;
+    void beginTracking(CGFloat radians) override;
+    bool track(CGFloat radians, Step& step) override;
 
+private:
     CGFloat rotation_ = 0;
-    CGFloat velocity_ = 0;
     CGFloat lastAngle_ = 0;
     CGFloat turned_ = 0;  // since the start, whatever setRotation: did
-    double lastTime_ = 0;
-    bool tracking_ = false;
 };
 
 }  // namespace ovp

@@ -7,10 +7,8 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UITapGestureRecognizer) {
-    builder.method("numberOfTapsRequired", OVP_IMPL(numberOfTapsRequired))
-        .method("setNumberOfTapsRequired:", OVP_IMPL(setNumberOfTapsRequired))
-        .method("numberOfTouchesRequired", OVP_IMPL(numberOfTouchesRequired))
-        .method("setNumberOfTouchesRequired:", OVP_IMPL(setNumberOfTouchesRequired));
+    builder.property("numberOfTapsRequired", OVP_IMPL(numberOfTapsRequired), OVP_IMPL(setNumberOfTapsRequired))
+        .property("numberOfTouchesRequired", OVP_IMPL(numberOfTouchesRequired), OVP_IMPL(setNumberOfTouchesRequired));
 }
 
 UITapGestureRecognizer::~UITapGestureRecognizer() { stopWaiting(); }

@@ -9,8 +9,8 @@ namespace ovp {
 
 OVP_DEFINE_CLASS(AVAssetImageGenerator) {
     builder.method("asset", OVP_IMPL(asset))
-        .method("appliesPreferredTrackTransform", OVP_IMPL(appliesPreferredTrackTransform))
-        .method("setAppliesPreferredTrackTransform:", OVP_IMPL(setAppliesPreferredTrackTransform))
+        .property("appliesPreferredTrackTransform", OVP_IMPL(appliesPreferredTrackTransform),
+                  OVP_IMPL(setAppliesPreferredTrackTransform))
         .classMethod("assetImageGeneratorWithAsset:", &AVAssetImageGenerator::assetImageGeneratorWithAsset);
 }
 

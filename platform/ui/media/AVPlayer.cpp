@@ -6,8 +6,7 @@ namespace ovp {
 OVP_DEFINE_CLASS(AVPlayer) {
     builder.method("play", OVP_IMPL(play))
         .method("pause", OVP_IMPL(pause))
-        .method("rate", OVP_IMPL(rate))
-        .method("setRate:", OVP_IMPL(setRate))
+        .property("rate", OVP_IMPL(rate), OVP_IMPL(setRate))
         .classMethod("playerWithURL:", [](const std::string& text) -> std::shared_ptr<AVPlayer> {
             std::optional<Url> url = Url::URLWithString(text);
             return url ? AVPlayer::playerWithURL(*url) : nullptr;

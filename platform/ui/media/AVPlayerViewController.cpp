@@ -4,10 +4,8 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(AVPlayerViewController) {
-    builder.method("player", OVP_IMPL(player))
-        .method("setPlayer:", OVP_IMPL(setPlayer))
-        .method("showsPlaybackControls", OVP_IMPL(showsPlaybackControls))
-        .method("setShowsPlaybackControls:", OVP_IMPL(setShowsPlaybackControls));
+    builder.property("player", OVP_IMPL(player), OVP_IMPL(setPlayer))
+        .property("showsPlaybackControls", OVP_IMPL(showsPlaybackControls), OVP_IMPL(setShowsPlaybackControls));
 }
 
 bool AVPlayerViewController::hostPressDone() {

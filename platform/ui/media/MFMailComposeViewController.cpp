@@ -33,8 +33,7 @@ Value errorValue(const std::optional<Error>& error) {
 }  // namespace
 
 OVP_DEFINE_CLASS(MFMailComposeViewController) {
-    builder.method("mailComposeDelegate", OVP_IMPL(mailComposeDelegate))
-        .method("setMailComposeDelegate:", OVP_IMPL(setMailComposeDelegate))
+    builder.property("mailComposeDelegate", OVP_IMPL(mailComposeDelegate), OVP_IMPL(setMailComposeDelegate))
         .method("setToRecipients:", OVP_IMPL(setToRecipients))
         .method("setCcRecipients:", OVP_IMPL(setCcRecipients))
         .method("setBccRecipients:", OVP_IMPL(setBccRecipients))

@@ -4,12 +4,10 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(PHImageRequestOptions) {
-    builder.method("isSynchronous", OVP_IMPL(isSynchronous))
-        .method("setSynchronous:", OVP_IMPL(setSynchronous))
-        .method("isNetworkAccessAllowed", OVP_IMPL(isNetworkAccessAllowed))
-        .method("setNetworkAccessAllowed:", OVP_IMPL(setNetworkAccessAllowed))
-        .method("deliveryMode", OVP_IMPL(deliveryMode))
-        .method("setDeliveryMode:", OVP_IMPL(setDeliveryMode));
+    builder.property("synchronous", "isSynchronous", OVP_IMPL(isSynchronous), OVP_IMPL(setSynchronous))
+        .property("networkAccessAllowed", "isNetworkAccessAllowed", OVP_IMPL(isNetworkAccessAllowed),
+                  OVP_IMPL(setNetworkAccessAllowed))
+        .property("deliveryMode", OVP_IMPL(deliveryMode), OVP_IMPL(setDeliveryMode));
 }
 
 }  // namespace ovp

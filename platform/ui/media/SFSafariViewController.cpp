@@ -16,12 +16,10 @@ OVP_DEFINE_CLASS(SFSafariViewController) {
             return self.URL() ? Value(self.URL()->absoluteString()) : Value();
         })
         .method("configuration", OVP_IMPL(configuration))
-        .method("delegate", OVP_IMPL(delegate))
-        .method("setDelegate:", OVP_IMPL(setDelegate))
-        .method("preferredControlTintColor", OVP_IMPL(preferredControlTintColor))
-        .method("setPreferredControlTintColor:", OVP_IMPL(setPreferredControlTintColor))
-        .method("preferredBarTintColor", OVP_IMPL(preferredBarTintColor))
-        .method("setPreferredBarTintColor:", OVP_IMPL(setPreferredBarTintColor));
+        .property("delegate", OVP_IMPL(delegate), OVP_IMPL(setDelegate))
+        .property("preferredControlTintColor", OVP_IMPL(preferredControlTintColor),
+                  OVP_IMPL(setPreferredControlTintColor))
+        .property("preferredBarTintColor", OVP_IMPL(preferredBarTintColor), OVP_IMPL(setPreferredBarTintColor));
 }
 
 SFSafariViewController::SFSafariViewController()

@@ -4,10 +4,9 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(SFSafariViewControllerConfiguration) {
-    builder.method("entersReaderIfAvailable", OVP_IMPL(entersReaderIfAvailable))
-        .method("setEntersReaderIfAvailable:", OVP_IMPL(setEntersReaderIfAvailable))
-        .method("barCollapsingEnabled", OVP_IMPL(barCollapsingEnabled))
-        .method("setBarCollapsingEnabled:", OVP_IMPL(setBarCollapsingEnabled));
+    builder.property("entersReaderIfAvailable", OVP_IMPL(entersReaderIfAvailable),
+                     OVP_IMPL(setEntersReaderIfAvailable))
+        .property("barCollapsingEnabled", OVP_IMPL(barCollapsingEnabled), OVP_IMPL(setBarCollapsingEnabled));
 }
 
 std::shared_ptr<Object> SFSafariViewControllerConfiguration::copy() const {

@@ -35,14 +35,10 @@ void UIImagePickerControllerDelegate::imagePickerControllerDidCancel(UIImagePick
 }
 
 OVP_DEFINE_CLASS(UIImagePickerController) {
-    builder.method("sourceType", OVP_IMPL(sourceType))
-        .method("setSourceType:", OVP_IMPL(setSourceType))
-        .method("mediaTypes", OVP_IMPL(mediaTypes))
-        .method("setMediaTypes:", OVP_IMPL(setMediaTypes))
-        .method("allowsEditing", OVP_IMPL(allowsEditing))
-        .method("setAllowsEditing:", OVP_IMPL(setAllowsEditing))
-        .method("delegate", OVP_IMPL(delegate))
-        .method("setDelegate:", OVP_IMPL(setDelegate))
+    builder.property("sourceType", OVP_IMPL(sourceType), OVP_IMPL(setSourceType))
+        .property("mediaTypes", OVP_IMPL(mediaTypes), OVP_IMPL(setMediaTypes))
+        .property("allowsEditing", OVP_IMPL(allowsEditing), OVP_IMPL(setAllowsEditing))
+        .property("delegate", OVP_IMPL(delegate), OVP_IMPL(setDelegate))
         .classMethod("isSourceTypeAvailable:", &UIImagePickerController::isSourceTypeAvailable)
         .classMethod("availableMediaTypesForSourceType:", &UIImagePickerController::availableMediaTypesForSourceType);
 }

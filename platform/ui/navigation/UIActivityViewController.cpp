@@ -26,8 +26,7 @@ Record& record() {
 OVP_DEFINE_CLASS(UIActivityViewController) {
     builder.method("initWithActivityItems:applicationActivities:", OVP_IMPL(initWithActivityItems))
         .method("activityItems", OVP_IMPL(activityItems))
-        .method("excludedActivityTypes", OVP_IMPL(excludedActivityTypes))
-        .method("setExcludedActivityTypes:", OVP_IMPL(setExcludedActivityTypes));
+        .property("excludedActivityTypes", OVP_IMPL(excludedActivityTypes), OVP_IMPL(setExcludedActivityTypes));
 }
 
 UIActivityViewController::UIActivityViewController() {

@@ -6,8 +6,7 @@ namespace ovp {
 OVP_DEFINE_CLASS(UIAlertAction) {
     builder.method("title", OVP_IMPL(title))
         .method("style", OVP_IMPL(style))
-        .method("isEnabled", OVP_IMPL(isEnabled))
-        .method("setEnabled:", OVP_IMPL(setEnabled));
+        .property("enabled", "isEnabled", OVP_IMPL(isEnabled), OVP_IMPL(setEnabled));
 }
 
 std::shared_ptr<UIAlertAction> UIAlertAction::actionWithTitle(std::optional<std::string> title,

@@ -10,13 +10,11 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UIAlertController) {
-    builder.method("message", OVP_IMPL(message))
-        .method("setMessage:", OVP_IMPL(setMessage))
+    builder.property("message", OVP_IMPL(message), OVP_IMPL(setMessage))
         .method("preferredStyle", OVP_IMPL(preferredStyle))
         .method("addAction:", OVP_IMPL(addAction))
         .method("actions", OVP_IMPL(actions))
-        .method("preferredAction", OVP_IMPL(preferredAction))
-        .method("setPreferredAction:", OVP_IMPL(setPreferredAction))
+        .property("preferredAction", OVP_IMPL(preferredAction), OVP_IMPL(setPreferredAction))
         .method("textFields", OVP_IMPL(textFields))
         .method("setValue:forKey:", OVP_IMPL(setValueForKey))
         .method("valueForKey:", OVP_IMPL(valueForKey))

@@ -7,14 +7,11 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UINavigationBar) {
-    builder.method("barTintColor", OVP_IMPL(barTintColor))
-        .method("setBarTintColor:", OVP_IMPL(setBarTintColor))
-        .method("titleTextAttributes", OVP_IMPL(titleTextAttributes))
-        .method("setTitleTextAttributes:", OVP_IMPL(setTitleTextAttributes))
-        .method("largeTitleTextAttributes", OVP_IMPL(largeTitleTextAttributes))
-        .method("setLargeTitleTextAttributes:", OVP_IMPL(setLargeTitleTextAttributes))
-        .method("prefersLargeTitles", OVP_IMPL(prefersLargeTitles))
-        .method("setPrefersLargeTitles:", OVP_IMPL(setPrefersLargeTitles))
+    builder.property("barTintColor", OVP_IMPL(barTintColor), OVP_IMPL(setBarTintColor))
+        .property("titleTextAttributes", OVP_IMPL(titleTextAttributes), OVP_IMPL(setTitleTextAttributes))
+        .property("largeTitleTextAttributes", OVP_IMPL(largeTitleTextAttributes),
+                  OVP_IMPL(setLargeTitleTextAttributes))
+        .property("prefersLargeTitles", OVP_IMPL(prefersLargeTitles), OVP_IMPL(setPrefersLargeTitles))
         .method("items", OVP_IMPL(items))
         .method("topItem", OVP_IMPL(topItem))
         .method("backItem", OVP_IMPL(backItem));

@@ -17,11 +17,11 @@ constexpr size_t kMaximumTransitions = 1000;
 
 OVP_DEFINE_CLASS(UINavigationController) {
     builder.method("initWithRootViewController:", OVP_IMPL(initWithRootViewController))
-        .method("viewControllers", OVP_IMPL(viewControllers))
-        .method("setViewControllers:",
-                [](UINavigationController& self, const std::vector<std::shared_ptr<UIViewController>>& controllers) {
-                    self.setViewControllers(controllers);
-                })
+        .property("viewControllers", OVP_IMPL(viewControllers),
+                  [](UINavigationController& self,
+                     const std::vector<std::shared_ptr<UIViewController>>& controllers) {
+                      self.setViewControllers(controllers);
+                  })
         .method("pushViewController:animated:", OVP_IMPL(pushViewController))
         .method("popViewControllerAnimated:", OVP_IMPL(popViewControllerAnimated))
         .method("popToRootViewControllerAnimated:", OVP_IMPL(popToRootViewControllerAnimated))

@@ -7,28 +7,22 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UINavigationItem) {
-    builder.method("title", OVP_IMPL(title))
-        .method("setTitle:", OVP_IMPL(setTitle))
-        .method("titleView", OVP_IMPL(titleView))
-        .method("setTitleView:", OVP_IMPL(setTitleView))
-        .method("prompt", OVP_IMPL(prompt))
-        .method("setPrompt:", OVP_IMPL(setPrompt))
-        .method("leftBarButtonItem", OVP_IMPL(leftBarButtonItem))
-        .method("setLeftBarButtonItem:",
-                [](UINavigationItem& self, const std::shared_ptr<UIBarButtonItem>& item) {
-                    self.setLeftBarButtonItem(item);
-                })
-        .method("rightBarButtonItem", OVP_IMPL(rightBarButtonItem))
-        .method("setRightBarButtonItem:",
-                [](UINavigationItem& self, const std::shared_ptr<UIBarButtonItem>& item) {
-                    self.setRightBarButtonItem(item);
-                })
+    builder.property("title", OVP_IMPL(title), OVP_IMPL(setTitle))
+        .property("titleView", OVP_IMPL(titleView), OVP_IMPL(setTitleView))
+        .property("prompt", OVP_IMPL(prompt), OVP_IMPL(setPrompt))
+        .property("leftBarButtonItem", OVP_IMPL(leftBarButtonItem),
+                  [](UINavigationItem& self, const std::shared_ptr<UIBarButtonItem>& item) {
+                      self.setLeftBarButtonItem(item);
+                  })
+        .property("rightBarButtonItem", OVP_IMPL(rightBarButtonItem),
+                  [](UINavigationItem& self, const std::shared_ptr<UIBarButtonItem>& item) {
+                      self.setRightBarButtonItem(item);
+                  })
         .method("leftBarButtonItems", OVP_IMPL(leftBarButtonItems))
         .method("rightBarButtonItems", OVP_IMPL(rightBarButtonItems))
-        .method("backBarButtonItem", OVP_IMPL(backBarButtonItem))
-        .method("setBackBarButtonItem:", OVP_IMPL(setBackBarButtonItem))
-        .method("hidesBackButton", OVP_IMPL(hidesBackButton))
-        .method("setHidesBackButton:", [](UINavigationItem& self, bool hides) { self.setHidesBackButton(hides); });
+        .property("backBarButtonItem", OVP_IMPL(backBarButtonItem), OVP_IMPL(setBackBarButtonItem))
+        .property("hidesBackButton", OVP_IMPL(hidesBackButton),
+                  [](UINavigationItem& self, bool hides) { self.setHidesBackButton(hides); });
 }
 
 std::shared_ptr<UIBarButtonItem> UINavigationItem::leftBarButtonItem() const {

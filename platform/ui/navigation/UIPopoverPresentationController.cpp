@@ -7,12 +7,9 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UIPopoverPresentationController) {
-    builder.method("sourceView", OVP_IMPL(sourceView))
-        .method("setSourceView:", OVP_IMPL(setSourceView))
-        .method("sourceRect", OVP_IMPL(sourceRect))
-        .method("setSourceRect:", OVP_IMPL(setSourceRect))
-        .method("barButtonItem", OVP_IMPL(barButtonItem))
-        .method("setBarButtonItem:", OVP_IMPL(setBarButtonItem));
+    builder.property("sourceView", OVP_IMPL(sourceView), OVP_IMPL(setSourceView))
+        .property("sourceRect", OVP_IMPL(sourceRect), OVP_IMPL(setSourceRect))
+        .property("barButtonItem", OVP_IMPL(barButtonItem), OVP_IMPL(setBarButtonItem));
 }
 
 }  // namespace ovp

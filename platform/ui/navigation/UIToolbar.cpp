@@ -7,13 +7,12 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UIToolbar) {
-    builder.method("items", OVP_IMPL(items))
-        .method("setItems:", [](UIToolbar& self, const std::vector<std::shared_ptr<UIBarButtonItem>>& items) {
-            self.setItems(items);
-        })
+    builder.property("items", OVP_IMPL(items),
+                     [](UIToolbar& self, const std::vector<std::shared_ptr<UIBarButtonItem>>& items) {
+                         self.setItems(items);
+                     })
         .method("setItems:animated:", OVP_IMPL(setItems))
-        .method("barTintColor", OVP_IMPL(barTintColor))
-        .method("setBarTintColor:", OVP_IMPL(setBarTintColor));
+        .property("barTintColor", OVP_IMPL(barTintColor), OVP_IMPL(setBarTintColor));
 }
 
 void UIToolbar::setItems(std::vector<std::shared_ptr<UIBarButtonItem>> items, bool animated) {

@@ -52,8 +52,7 @@ std::shared_ptr<UIViewController> topOfParents(const UIViewController& controlle
 
 OVP_DEFINE_CLASS(UIViewController) {
     builder.method("init", OVP_IMPL(init))
-        .method("view", OVP_IMPL(view))
-        .method("setView:", OVP_IMPL(setView))
+        .property("view", OVP_IMPL(view), OVP_IMPL(setView))
         .method("isViewLoaded", OVP_IMPL(isViewLoaded))
         .method("loadViewIfNeeded", OVP_IMPL(loadViewIfNeeded))
         .method("loadView", OVP_IMPL(loadView))
@@ -64,8 +63,7 @@ OVP_DEFINE_CLASS(UIViewController) {
         .method("viewDidDisappear:", OVP_IMPL(viewDidDisappear))
         .method("viewWillLayoutSubviews", OVP_IMPL(viewWillLayoutSubviews))
         .method("viewDidLayoutSubviews", OVP_IMPL(viewDidLayoutSubviews))
-        .method("title", OVP_IMPL(title))
-        .method("setTitle:", OVP_IMPL(setTitle))
+        .property("title", OVP_IMPL(title), OVP_IMPL(setTitle))
         .method("navigationItem", OVP_IMPL(navigationItem))
         .method("navigationController", OVP_IMPL(navigationController))
         .method("parentViewController", OVP_IMPL(parentViewController))
@@ -82,10 +80,8 @@ OVP_DEFINE_CLASS(UIViewController) {
                 })
         .method("dismissViewControllerAnimated:completion:",
                 [](UIViewController& self, bool animated) { self.dismissViewControllerAnimated(animated); })
-        .method("modalPresentationStyle", OVP_IMPL(modalPresentationStyle))
-        .method("setModalPresentationStyle:", OVP_IMPL(setModalPresentationStyle))
-        .method("preferredContentSize", OVP_IMPL(preferredContentSize))
-        .method("setPreferredContentSize:", OVP_IMPL(setPreferredContentSize))
+        .property("modalPresentationStyle", OVP_IMPL(modalPresentationStyle), OVP_IMPL(setModalPresentationStyle))
+        .property("preferredContentSize", OVP_IMPL(preferredContentSize), OVP_IMPL(setPreferredContentSize))
         .method("popoverPresentationController", OVP_IMPL(popoverPresentationController))
         .method("traitCollection", OVP_IMPL(traitCollection))
         .method("traitCollectionDidChange:", OVP_IMPL(traitCollectionDidChange))

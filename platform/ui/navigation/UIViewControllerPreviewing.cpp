@@ -9,8 +9,7 @@ namespace ovp {
 OVP_DEFINE_CLASS(UIViewControllerPreviewing) {
     builder.method("delegate", OVP_IMPL(delegate))
         .method("sourceView", OVP_IMPL(sourceView))
-        .method("sourceRect", OVP_IMPL(sourceRect))
-        .method("setSourceRect:", OVP_IMPL(setSourceRect));
+        .property("sourceRect", OVP_IMPL(sourceRect), OVP_IMPL(setSourceRect));
 }
 
 }  // namespace ovp

@@ -53,24 +53,15 @@ CGFloat UITableViewDelegate::heightForFooterInSection(UITableView& tableView, in
 OVP_DEFINE_CLASS(UITableView) {
     builder.method("initWithFrame:style:", OVP_IMPL(initWithFrame, std::shared_ptr<UIView>(const CGRect&, UITableViewStyle)))
         .method("style", OVP_IMPL(style))
-        .method("rowHeight", OVP_IMPL(rowHeight))
-        .method("setRowHeight:", OVP_IMPL(setRowHeight))
-        .method("estimatedRowHeight", OVP_IMPL(estimatedRowHeight))
-        .method("setEstimatedRowHeight:", OVP_IMPL(setEstimatedRowHeight))
-        .method("sectionHeaderHeight", OVP_IMPL(sectionHeaderHeight))
-        .method("setSectionHeaderHeight:", OVP_IMPL(setSectionHeaderHeight))
-        .method("sectionFooterHeight", OVP_IMPL(sectionFooterHeight))
-        .method("setSectionFooterHeight:", OVP_IMPL(setSectionFooterHeight))
-        .method("separatorStyle", OVP_IMPL(separatorStyle))
-        .method("setSeparatorStyle:", OVP_IMPL(setSeparatorStyle))
-        .method("separatorColor", OVP_IMPL(separatorColor))
-        .method("setSeparatorColor:", OVP_IMPL(setSeparatorColor))
-        .method("separatorInset", OVP_IMPL(separatorInset))
-        .method("setSeparatorInset:", OVP_IMPL(setSeparatorInset))
-        .method("tableHeaderView", OVP_IMPL(tableHeaderView))
-        .method("setTableHeaderView:", OVP_IMPL(setTableHeaderView))
-        .method("tableFooterView", OVP_IMPL(tableFooterView))
-        .method("setTableFooterView:", OVP_IMPL(setTableFooterView))
+        .property("rowHeight", OVP_IMPL(rowHeight), OVP_IMPL(setRowHeight))
+        .property("estimatedRowHeight", OVP_IMPL(estimatedRowHeight), OVP_IMPL(setEstimatedRowHeight))
+        .property("sectionHeaderHeight", OVP_IMPL(sectionHeaderHeight), OVP_IMPL(setSectionHeaderHeight))
+        .property("sectionFooterHeight", OVP_IMPL(sectionFooterHeight), OVP_IMPL(setSectionFooterHeight))
+        .property("separatorStyle", OVP_IMPL(separatorStyle), OVP_IMPL(setSeparatorStyle))
+        .property("separatorColor", OVP_IMPL(separatorColor), OVP_IMPL(setSeparatorColor))
+        .property("separatorInset", OVP_IMPL(separatorInset), OVP_IMPL(setSeparatorInset))
+        .property("tableHeaderView", OVP_IMPL(tableHeaderView), OVP_IMPL(setTableHeaderView))
+        .property("tableFooterView", OVP_IMPL(tableFooterView), OVP_IMPL(setTableFooterView))
         .method("isEditing", OVP_IMPL(isEditing))
         .method("setEditing:animated:", OVP_IMPL(setEditing))
         .method("numberOfSections", OVP_IMPL(numberOfSections))
@@ -104,10 +95,9 @@ OVP_DEFINE_CLASS(UITableView) {
         .method("selectRowAtIndexPath:animated:scrollPosition:", OVP_IMPL(selectRowAtIndexPath))
         .method("deselectRowAtIndexPath:animated:", OVP_IMPL(deselectRowAtIndexPath))
         .method("scrollToRowAtIndexPath:atScrollPosition:animated:", OVP_IMPL(scrollToRowAtIndexPath))
-        .method("allowsSelection", OVP_IMPL(allowsSelection))
-        .method("setAllowsSelection:", OVP_IMPL(setAllowsSelection))
-        .method("allowsSelectionDuringEditing", OVP_IMPL(allowsSelectionDuringEditing))
-        .method("setAllowsSelectionDuringEditing:", OVP_IMPL(setAllowsSelectionDuringEditing));
+        .property("allowsSelection", OVP_IMPL(allowsSelection), OVP_IMPL(setAllowsSelection))
+        .property("allowsSelectionDuringEditing", OVP_IMPL(allowsSelectionDuringEditing),
+                  OVP_IMPL(setAllowsSelectionDuringEditing));
 }
 
 UITableView::UITableView() {

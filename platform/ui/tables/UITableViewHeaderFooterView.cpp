@@ -13,8 +13,7 @@ OVP_DEFINE_CLASS(UITableViewHeaderFooterView) {
         .method("contentView", OVP_IMPL(contentView))
         .method("textLabel", OVP_IMPL(textLabel))
         .method("detailTextLabel", OVP_IMPL(detailTextLabel))
-        .method("backgroundView", OVP_IMPL(backgroundView))
-        .method("setBackgroundView:", OVP_IMPL(setBackgroundView))
+        .property("backgroundView", OVP_IMPL(backgroundView), OVP_IMPL(setBackgroundView))
         .method("prepareForReuse", OVP_IMPL(prepareForReuse));
 }
 

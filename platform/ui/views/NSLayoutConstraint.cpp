@@ -285,10 +285,8 @@ OVP_DEFINE_CLASS(NSLayoutConstraint) {
         .method("secondAttribute", OVP_IMPL(secondAttribute))
         .method("relation", OVP_IMPL(relation))
         .method("multiplier", OVP_IMPL(multiplier))
-        .method("constant", OVP_IMPL(constant))
-        .method("setConstant:", OVP_IMPL(setConstant))
-        .method("isActive", OVP_IMPL(isActive))
-        .method("setActive:", OVP_IMPL(setActive));
+        .property("constant", OVP_IMPL(constant), OVP_IMPL(setConstant))
+        .property("active", "isActive", OVP_IMPL(isActive), OVP_IMPL(setActive));
 }
 
 std::shared_ptr<NSLayoutConstraint> NSLayoutConstraint::constraintWithItem(

@@ -10,10 +10,8 @@ OVP_DEFINE_CLASS(UIActivityIndicatorView) {
         .method("startAnimating", OVP_IMPL(startAnimating))
         .method("stopAnimating", OVP_IMPL(stopAnimating))
         .method("isAnimating", OVP_IMPL(isAnimating))
-        .method("hidesWhenStopped", OVP_IMPL(hidesWhenStopped))
-        .method("setHidesWhenStopped:", OVP_IMPL(setHidesWhenStopped))
-        .method("color", OVP_IMPL(color))
-        .method("setColor:", OVP_IMPL(setColor));
+        .property("hidesWhenStopped", OVP_IMPL(hidesWhenStopped), OVP_IMPL(setHidesWhenStopped))
+        .property("color", OVP_IMPL(color), OVP_IMPL(setColor));
 }
 
 UIActivityIndicatorView::UIActivityIndicatorView() {

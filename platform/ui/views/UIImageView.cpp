@@ -7,19 +7,14 @@ namespace ovp {
 
 OVP_DEFINE_CLASS(UIImageView) {
     builder.method("initWithImage:", OVP_IMPL(initWithImage, std::shared_ptr<UIView>(const std::shared_ptr<UIImage>&)))
-        .method("image", OVP_IMPL(image))
-        .method("setImage:", OVP_IMPL(setImage))
-        .method("highlightedImage", OVP_IMPL(highlightedImage))
-        .method("setHighlightedImage:", OVP_IMPL(setHighlightedImage))
-        .method("animationImages", OVP_IMPL(animationImages))
-        .method("setAnimationImages:", OVP_IMPL(setAnimationImages))
-        .method("animatedImage", OVP_IMPL(animatedImage))
-        .method("setAnimatedImage:", OVP_IMPL(setAnimatedImage))
+        .property("image", OVP_IMPL(image), OVP_IMPL(setImage))
+        .property("highlightedImage", OVP_IMPL(highlightedImage), OVP_IMPL(setHighlightedImage))
+        .property("animationImages", OVP_IMPL(animationImages), OVP_IMPL(setAnimationImages))
+        .property("animatedImage", OVP_IMPL(animatedImage), OVP_IMPL(setAnimatedImage))
         .method("startAnimating", OVP_IMPL(startAnimating))
         .method("stopAnimating", OVP_IMPL(stopAnimating))
         .method("isAnimating", OVP_IMPL(isAnimating))
-        .method("isHighlighted", OVP_IMPL(isHighlighted))
-        .method("setHighlighted:", OVP_IMPL(setHighlighted));
+        .property("highlighted", "isHighlighted", OVP_IMPL(isHighlighted), OVP_IMPL(setHighlighted));
 }
 
 UIImageView::UIImageView() { setUserInteractionEnabled(false); }

@@ -9,24 +9,16 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UILabel) {
-    builder.method("text", OVP_IMPL(text))
-        .method("setText:", OVP_IMPL(setText))
-        .method("attributedText", OVP_IMPL(attributedText))
-        .method("setAttributedText:", OVP_IMPL(setAttributedText))
-        .method("font", OVP_IMPL(font))
-        .method("setFont:", OVP_IMPL(setFont))
-        .method("textColor", OVP_IMPL(textColor))
-        .method("setTextColor:", OVP_IMPL(setTextColor))
-        .method("textAlignment", OVP_IMPL(textAlignment))
-        .method("setTextAlignment:", OVP_IMPL(setTextAlignment))
-        .method("numberOfLines", OVP_IMPL(numberOfLines))
-        .method("setNumberOfLines:", OVP_IMPL(setNumberOfLines))
-        .method("lineBreakMode", OVP_IMPL(lineBreakMode))
-        .method("setLineBreakMode:", OVP_IMPL(setLineBreakMode))
-        .method("adjustsFontSizeToFitWidth", OVP_IMPL(adjustsFontSizeToFitWidth))
-        .method("setAdjustsFontSizeToFitWidth:", OVP_IMPL(setAdjustsFontSizeToFitWidth))
-        .method("isEnabled", OVP_IMPL(isEnabled))
-        .method("setEnabled:", OVP_IMPL(setEnabled));
+    builder.property("text", OVP_IMPL(text), OVP_IMPL(setText))
+        .property("attributedText", OVP_IMPL(attributedText), OVP_IMPL(setAttributedText))
+        .property("font", OVP_IMPL(font), OVP_IMPL(setFont))
+        .property("textColor", OVP_IMPL(textColor), OVP_IMPL(setTextColor))
+        .property("textAlignment", OVP_IMPL(textAlignment), OVP_IMPL(setTextAlignment))
+        .property("numberOfLines", OVP_IMPL(numberOfLines), OVP_IMPL(setNumberOfLines))
+        .property("lineBreakMode", OVP_IMPL(lineBreakMode), OVP_IMPL(setLineBreakMode))
+        .property("adjustsFontSizeToFitWidth", OVP_IMPL(adjustsFontSizeToFitWidth),
+                  OVP_IMPL(setAdjustsFontSizeToFitWidth))
+        .property("enabled", "isEnabled", OVP_IMPL(isEnabled), OVP_IMPL(setEnabled));
 }
 
 UILabel::UILabel() : font_(UIFont::systemFontOfSize(17)), textColor_(UIColor::blackColor()) {

@@ -7,21 +7,16 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UIScrollView) {
-    builder.method("contentOffset", OVP_IMPL(contentOffset))
-        .method("setContentOffset:", [](UIScrollView& self, CGPoint offset) { self.setContentOffset(offset); })
+    builder.property("contentOffset", OVP_IMPL(contentOffset),
+                     [](UIScrollView& self, CGPoint offset) { self.setContentOffset(offset); })
         .method("setContentOffset:animated:", OVP_IMPL(setContentOffset))
-        .method("contentSize", OVP_IMPL(contentSize))
-        .method("setContentSize:", OVP_IMPL(setContentSize))
-        .method("contentInset", OVP_IMPL(contentInset))
-        .method("setContentInset:", OVP_IMPL(setContentInset))
-        .method("zoomScale", OVP_IMPL(zoomScale))
-        .method("setZoomScale:", [](UIScrollView& self, CGFloat scale) { self.setZoomScale(scale); })
-        .method("minimumZoomScale", OVP_IMPL(minimumZoomScale))
-        .method("setMinimumZoomScale:", OVP_IMPL(setMinimumZoomScale))
-        .method("maximumZoomScale", OVP_IMPL(maximumZoomScale))
-        .method("setMaximumZoomScale:", OVP_IMPL(setMaximumZoomScale))
-        .method("isScrollEnabled", OVP_IMPL(isScrollEnabled))
-        .method("setScrollEnabled:", OVP_IMPL(setScrollEnabled))
+        .property("contentSize", OVP_IMPL(contentSize), OVP_IMPL(setContentSize))
+        .property("contentInset", OVP_IMPL(contentInset), OVP_IMPL(setContentInset))
+        .property("zoomScale", OVP_IMPL(zoomScale),
+                  [](UIScrollView& self, CGFloat scale) { self.setZoomScale(scale); })
+        .property("minimumZoomScale", OVP_IMPL(minimumZoomScale), OVP_IMPL(setMinimumZoomScale))
+        .property("maximumZoomScale", OVP_IMPL(maximumZoomScale), OVP_IMPL(setMaximumZoomScale))
+        .property("scrollEnabled", "isScrollEnabled", OVP_IMPL(isScrollEnabled), OVP_IMPL(setScrollEnabled))
         .method("setShowsVerticalScrollIndicator:", OVP_IMPL(setShowsVerticalScrollIndicator))
         .method("setShowsHorizontalScrollIndicator:", OVP_IMPL(setShowsHorizontalScrollIndicator));
 }

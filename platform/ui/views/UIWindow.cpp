@@ -8,8 +8,7 @@
 namespace ovp {
 
 OVP_DEFINE_CLASS(UIWindow) {
-    builder.method("rootViewController", OVP_IMPL(rootViewController))
-        .method("setRootViewController:", OVP_IMPL(setRootViewController))
+    builder.property("rootViewController", OVP_IMPL(rootViewController), OVP_IMPL(setRootViewController))
         .method("makeKeyAndVisible", OVP_IMPL(makeKeyAndVisible))
         .method("makeKeyWindow", OVP_IMPL(makeKeyWindow))
         .method("isKeyWindow", OVP_IMPL(isKeyWindow));
