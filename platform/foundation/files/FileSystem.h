@@ -11,8 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <span>
+#include <utility>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
@@ -31,6 +33,17 @@ public:
     // temporary file stays behind either). The folder must exist. A file that existed keeps
     // its permission bits; a new one gets 0666 less the process's umask.
     static Status writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+    // The same, with the bytes made while writing: `produce` is handed a function that
+    // appends a chunk to the file (false when that fails). When `produce` answers an error
+    // or a write fails, no file is left and an old one stays as it was.
+    using ChunkWriter = std::function<bool(std::span<const uint8_t> chunk)>;
+    static Status writeFileAtomically(const std::filesystem::path& path,
+                                      const std::function<Status(const ChunkWriter& write)>& produce);
+
+    // Writes a file that must not exist yet: it appears whole or not at all, and EEXIST when
+    // something is at `path` (checked in the same step as the rename, so nothing is replaced
+    // even by a race). 0666 less the umask.
+    static Status writeNewFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
     // Copies one regular file (links followed at the source) to `destination`, which must not
     // exist: the copy appears whole or not at all, with the source's permission bits and
@@ -55,6 +68,11 @@ public:
     // Removes a file, a link (not what it points to) or a whole folder tree. ENOENT when
     // nothing is there.
     static Status remove(const std::filesystem::path& path);
+
+    // A new file beside `path` (".NAME.tmp-<random>", created exclusively with `mode`), for
+    // writers that rename it into place: its path and an open descriptor the caller closes.
+    static Result<std::pair<std::filesystem::path, int>> createTemporaryFileBeside(const std::filesystem::path& path,
+                                                                                unsigned mode);
 
     // A POSIX-domain error "<what> <path>: <reason of errno>".
     static Error posixError(int code, const std::string& what, const std::filesystem::path& path);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <span>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
@@ -26,6 +28,11 @@ struct PropertyListLimits {
     static constexpr size_t kMaxDepth = 128;
     // Largest input a reader takes.
     static constexpr size_t kMaxInputSize = size_t{1} << 30;
+    // Memory a binary file's tree may take once shared references are copied into each place
+    // (our values share no subtrees): kExpansionAllowance plus kExpansionFactor times the
+    // file's size; more is refused while reading.
+    static constexpr size_t kExpansionAllowance = size_t{16} << 20;
+    static constexpr size_t kExpansionFactor = 16;
 };
 
 class PropertyList {
@@ -39,6 +46,10 @@ public:
     // Xml or Binary, laid out exactly as Apple's writers do; an Object value (or other
     // unencodable value) gives an error.
     static Result<Bytes> write(const Value& value, PropertyListFormat format);
+    // The same bytes handed to `sink` in order, in chunks (the XML form as it is made, so
+    // that a large list is not held twice); false from the sink stops with an error.
+    using Sink = std::function<bool(std::span<const uint8_t> chunk)>;
+    static Status write(const Value& value, PropertyListFormat format, const Sink& sink);
     // A .strings table in every form a device has: old-style text with its escapes (with or
     // without braces; UTF-8, or UTF-16 with a byte-order mark), binary or XML plist.
     static Result<Dictionary> readStrings(const Bytes& bytes);

@@ -21,6 +21,7 @@
 #include "platform/ui/tables/UITableView.h"
 #include "platform/ui/tables/UITableViewCell.h"
 #include "platform/ui/controls/UITextField.h"
+#include "platform/ui/text/NSAttributedString.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
 namespace ovp::preview {
@@ -41,13 +42,16 @@ std::string rowName(int64_t section, int64_t row) {
 
 constexpr const char* kRefused = "refused";
 
-// Taps into the field, removes what is there and types the new text, as a person at the device
-// would; a row's field is then left (ending the edit stores it), an alert's stays for its action.
+// Taps into the field, selects and deletes what is there and types the new text, as a person at
+// the device would; a row's field is then left (ending the edit stores it), an alert's stays for
+// its action. One deletion of the whole text, not one per character: each of those would walk
+// the text again.
 std::string replaceText(UITextField& field, const std::string& typed, bool endEditing) {
     if (typed.size() > PreviewEvents::kMaximumTextBytes) return "the text is too long";
     if (!field.hostTap()) return kRefused;
-    for (size_t guard = 0; !field.text().empty() && guard < PreviewEvents::kMaximumTextBytes; ++guard) {
-        if (!field.hostDeleteBackward()) break;
+    if (!field.text().empty()) {
+        field.setSelectedRange({0, NSAttributedString::utf16Length(field.text())});
+        field.hostDeleteBackward();
     }
     if (!typed.empty()) field.hostTypeText(typed);
     if (endEditing) field.hostEndEditing();
