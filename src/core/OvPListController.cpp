@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/files/SearchPaths.h"
 #include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/ui/navigation/UIBarButtonItem.h"
 #include "platform/ui/drawing/UIImage.h"
@@ -112,6 +113,7 @@ std::shared_ptr<OvPListController> OvPListController::initWithPlistName(const st
     auto rows = loadSpecifiersFromPlistName(plistName, self, bundle);
     localizeSublabels(rows, plistName);
     PSListController::setSpecifiers(rows);
+    rowsLoaded_ = bundle != nullptr;
     return self;
 }
 
@@ -150,15 +152,18 @@ void OvPListController::syncBundleIdentifier() {
 
 PSSpecifierArray OvPListController::specifiers() {
     OVP_REPLACEABLE(PSSpecifierArray, "specifiers");
-    if (!loadedSpecifiers().empty()) return loadedSpecifiers();
+    if (rowsLoaded_ || !loadedSpecifiers().empty()) return loadedSpecifiers();
     auto own = specifier();
     std::string plistName = "Root";
     if (own) {
         if (auto pushed = stringProperty(*own, "pushToPlist")) plistName = *pushed;
     }
-    auto rows = loadSpecifiersFromPlistName(plistName, shared_from_this(), preferenceBundle());
+    auto bundle = preferenceBundle();
+    auto rows = loadSpecifiersFromPlistName(plistName, shared_from_this(), bundle);
     localizeSublabels(rows, plistName);
     PSListController::setSpecifiers(rows);
+    // Without a bundle nothing was loaded: a later call, once the bundle is there, loads.
+    rowsLoaded_ = bundle != nullptr;
     return rows;
 }
 
@@ -293,17 +298,44 @@ Value OvPListController::readPreferenceValue(const std::shared_ptr<PSSpecifier>&
 void OvPListController::setPreferenceValue(const Value& value, const std::shared_ptr<PSSpecifier>& specifier) {
     if (!specifier) return;
     setCurrentPreferencePathWithSpecifier(specifier);
-    if (auto key = keyOf(specifier)) setPreferenceValue(value, *key, true);
+    if (auto key = keyOf(specifier)) {
+        rowWrite_ = RowWrite{specifier, domainForSpecifier(specifier), true};
+        setPreferenceValue(value, *key, true);
+        const RowWrite write = std::move(*rowWrite_);
+        rowWrite_.reset();
+        if (!write.landed) {
+            // Nothing changed: nobody is told, and the row shows what is stored.
+            store_.loadDomain(write.domain);
+            reloadSpecifier(specifier);
+            return;
+        }
+    }
     performCallbackForspecifier(specifier);
     checkForUpdatesWithSpecifier(specifier, true);
 }
 
-void OvPListController::setPreferenceValue(const Value& value, const std::string& key, bool save) {
+std::string OvPListController::writeDomain() {
     syncBundleIdentifier();
-    store_.setPreferenceValue(value, key, save);
+    return rowWrite_ ? rowWrite_->domain : store_.bundleIdentifier();
 }
 
-void OvPListController::save() { store_.save(); }
+void OvPListController::noteWriteFailure(const std::string& key, const std::string& domain, const Error& error) {
+    if (rowWrite_) rowWrite_->landed = false;
+    notePreferenceWriteFailure({key, domain, error.description,
+                                WeakRef<PSSpecifier>(rowWrite_ ? rowWrite_->row : nullptr)});
+}
+
+void OvPListController::setPreferenceValue(const Value& value, const std::string& key, bool save) {
+    const std::string domain = writeDomain();
+    if (auto written = store_.setPreferenceValue(value, key, save, domain); !written) {
+        noteWriteFailure(key, domain, written.error());
+    }
+}
+
+void OvPListController::save() {
+    const std::string domain = writeDomain();
+    if (auto saved = store_.save(domain); !saved) noteWriteFailure("", domain, saved.error());
+}
 
 std::optional<Dictionary> OvPListController::globalDefaults() {
     auto bundle = preferenceBundle();
@@ -319,8 +351,10 @@ Value OvPListController::defaultValueForSpecifier(const std::shared_ptr<PSSpecif
 }
 
 std::string OvPListController::cacheDirectoryPath() {
-    // The user's caches directory of the device (the user domain's Library/Caches).
-    if (!cacheDirectoryPath_) cacheDirectoryPath_ = "/var/mobile/Library/Caches";
+    if (!cacheDirectoryPath_) {
+        auto found = NSSearchPathForDirectoriesInDomains(NSCachesDirectory, NSUserDomainMask, true);
+        cacheDirectoryPath_ = found.empty() ? std::string() : found.front();
+    }
     return *cacheDirectoryPath_;
 }
 
@@ -360,6 +394,8 @@ void OvPListController::checkForUpdatesWithSpecifier(const std::shared_ptr<PSSpe
             removeContiguousSpecifiers(specifiers());
             auto rows = loadSpecifiersFromPlistName(*plistName, shared_from_this(), preferenceBundle());
             addSpecifiersFromArray(rows, false);
+            // These are the page's rows now, none when the list is missing or empty.
+            rowsLoaded_ = true;
         }
     }
     applyChanges([&] { toggleGroupForSpecifierIfNecessary(specifier); }, animated);

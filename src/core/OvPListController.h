@@ -11,8 +11,14 @@
 // are linked in; until then those sends do nothing.
 //
 // Domains: a row's value is read from and written to the row's own `defaults` domain (its
-// file, its store domain); a row without `defaults` uses the bundle identifier. See
-// OvPSettingsStore.
+// file, its store domain); a row without `defaults` uses the bundle identifier. The page's
+// direct writes (setPreferenceValue:forKey:andSave:, save) go to the bundle identifier's
+// domain. See OvPSettingsStore.
+//
+// A write that did not land (the setters answer nothing) is noted on the page
+// (preferenceWriteFailures, PSViewController) for the host to show. A row whose write did not
+// land changes nothing else: no callback, no notification, no toggles; the page reloads the
+// row's file and redraws the row with the value that is stored.
 #pragma once
 
 #include <functional>
@@ -128,9 +134,23 @@ private:
     bool valueStateOf(const std::shared_ptr<PSSpecifier>& specifier);
     // The store's own domain follows the bundle, which may arrive after init.
     void syncBundleIdentifier();
+    // The domain of a direct write: the row's while a row write runs, else the page's own.
+    std::string writeDomain();
+    void noteWriteFailure(const std::string& key, const std::string& domain, const Error& error);
 
     std::shared_ptr<Bundle> bundle_;
     std::optional<std::string> cacheDirectoryPath_;
+    // The row whose write is running (setPreferenceValue:specifier:), with its domain, and
+    // whether that write landed.
+    struct RowWrite {
+        std::shared_ptr<PSSpecifier> row;
+        std::string domain;
+        bool landed = true;
+    };
+    std::optional<RowWrite> rowWrite_;
+    // The page's rows were loaded from its bundle (they stay what they are from then on,
+    // even when a `loadPlist` row left none).
+    bool rowsLoaded_ = false;
     OvPNotificationQueue notificationQueue_;
     bool refreshQueued_ = false;
     OvPSettingsStore store_;

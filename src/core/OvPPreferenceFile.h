@@ -2,15 +2,15 @@
 // "/User/Library/Preferences/<domain>.plist" (the system preference store's own file for the
 // domain, so the cache, CFPreferences and NSUserDefaults all see one file).
 //
-// Reads are cheap: the parsed content of a file is kept, shared and read-only, and handed out
-// again while the file's identity (device and inode), size and modification time are those it
-// was parsed at. Writes always replace the file (a new inode), so a change by any writer that
-// goes through the store is seen at the next read.
+// Reads are cheap: the store hands out the parsed content of a file, shared and read-only,
+// again while the file is unchanged, so reading every row of a page parses its file once.
 //
 // Saving merges under the store's lock: the keys the page changed since it last loaded the
-// file are applied to the file's current content, so a value another process set meanwhile
-// through the store (another key) is not lost. A domain that is not a plain name (one holding
-// "/" or "..", or an absolute path) names no file: it reads as empty and saves nothing.
+// file (those it stored, and those where its cache differs from what it loaded, as after a
+// child page handed its cache up) are applied to the file's current content, so a value
+// another process set meanwhile through the store (another key) is not lost. A save that
+// changes nothing writes nothing. A domain that is not a plain name (one holding "/" or "..",
+// or an absolute path) names no file: it reads as empty and saving to it is an error.
 #pragma once
 
 #include <memory>
@@ -37,17 +37,18 @@ public:
     // unreadable or not a dictionary.
     static Snapshot read(std::string_view domain);
 
-    // Applies `changedKeys` of `settings` (a key absent from `settings` is removed) to the
-    // file's current content under the domain's lock and replaces the file atomically.
-    // Answers the file's new content. An error, writing nothing, for an invalid domain or an
-    // unreadable file.
+    // The keys where `settings` differs from `loaded` (the content it was loaded from; all of
+    // its keys when there is none), removed ones included.
+    static std::set<std::string> differingKeys(const Dictionary& settings, const Dictionary* loaded);
+    // Writes the `keys` of `settings` into the file; a key absent from `settings` is removed.
+    // Answers the file's content afterwards, or the error that kept the write from landing.
     static Result<Snapshot> save(std::string_view domain, const Dictionary& settings,
-                                 const std::set<std::string>& changedKeys);
+                                 const std::set<std::string>& keys);
 
     // Forgets every parsed file (tests that rewrite files by hand within one clock tick).
     static void clearReadCache();
-    // How many times a file was parsed since the process started (the benchmark and tests
-    // use it to show that unchanged files are not parsed again).
+    // How many times a preference file was parsed since the process started (the benchmark
+    // and tests use it to show that unchanged files are not parsed again).
     static size_t parseCount();
 };
 

@@ -1,8 +1,11 @@
 // OvPSettingsStore: the page's settings cache and the writes through it (see the header).
 #include "src/core/OvPSettingsStore.h"
 
+#include <cerrno>
+
 #include "platform/foundation/defaults/CFPreferences.h"
 #include "platform/foundation/defaults/NSUserDefaults.h"
+#include "platform/foundation/defaults/PreferenceStore.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "src/util/UIColorOvPreferences.h"
 
@@ -20,7 +23,10 @@ void OvPSettingsStore::reloadSettings() { loadDomain(currentDomain()); }
 
 void OvPSettingsStore::loadDomain(const std::string& domain) {
     settings_ = OvPPreferenceFile::read(domain);
+    loaded_ = settings_;
+    cacheDomain_ = domain;
     changedKeys_.clear();
+    replaced_ = false;
 }
 
 void OvPSettingsStore::setSettings(Dictionary settings) {
@@ -29,10 +35,28 @@ void OvPSettingsStore::setSettings(Dictionary settings) {
 
 void OvPSettingsStore::setSettings(OvPPreferenceFile::Snapshot settings) {
     settings_ = settings ? std::move(settings) : std::make_shared<const Dictionary>();
+    // A handed-up cache is the page's own settings; against another domain's file there is
+    // nothing to compare it with, so all of it is to be saved.
+    if (cacheDomain_ != bundleIdentifier_) loaded_ = nullptr;
+    cacheDomain_ = bundleIdentifier_;
     changedKeys_.clear();
+    replaced_ = true;
 }
 
-void OvPSettingsStore::setPreferenceValue(const Value& value, const std::string& key, bool save) {
+namespace {
+
+// Why a value did not reach the store, for a step that answers only true or false.
+Error storeRefusal(const std::string& domain) {
+    if (auto path = PreferenceStore::pathForDomain(domain); !path) return path.error();
+    if (auto content = PreferenceStore::readShared(domain); !content) return content.error();
+    return Error(kPOSIXErrorDomain, EIO, "the system preference store did not take the value for " + domain);
+}
+
+}  // namespace
+
+Status OvPSettingsStore::setPreferenceValue(const Value& value, const std::string& key, bool save,
+                                           const std::string& domain) {
+    if (cacheDomain_ != domain) loadDomain(domain);
     // The snapshot may be shared with the read cache and other pages: copy before storing.
     auto changed = std::make_shared<Dictionary>(*settings_);
     if (value.isNull()) {
@@ -43,19 +67,28 @@ void OvPSettingsStore::setPreferenceValue(const Value& value, const std::string&
     settings_ = std::move(changed);
     changedKeys_.insert(key);
 
-    const std::string& domain = currentDomain();
-    CFPreferencesSetValue(key, value, domain, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    // Here the store, the user defaults and the file are one file: the first of these steps
+    // writes it, and each later one finds the value there and writes nothing.
+    const bool stored = CFPreferencesSetValue(key, value, domain, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
     CFPreferencesSynchronize(domain, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
-    NSUserDefaults::standardUserDefaults()->setObject(value, key, domain);
-    if (save) this->save();
+    const bool defaulted = NSUserDefaults::standardUserDefaults()->setObject(value, key, domain);
+    if (save) return this->save(domain);
+    if (!stored || !defaulted) return storeRefusal(domain);
+    return success();
 }
 
-void OvPSettingsStore::save() {
-    if (changedKeys_.empty()) return;
-    auto written = OvPPreferenceFile::save(currentDomain(), *settings_, changedKeys_);
-    if (!written) return;  // a failed write is not reported; the cache keeps the values
+Status OvPSettingsStore::save(const std::string& domain) {
+    if (cacheDomain_ && *cacheDomain_ != domain) return success();
+    std::set<std::string> keys = changedKeys_;
+    if (replaced_) keys.merge(OvPPreferenceFile::differingKeys(*settings_, loaded_.get()));
+    auto written = OvPPreferenceFile::save(domain, *settings_, keys);
+    if (!written) return written.error();  // the cache keeps the values; the caller reports it
     settings_ = std::move(*written);
+    loaded_ = settings_;
+    cacheDomain_ = domain;
     changedKeys_.clear();
+    replaced_ = false;
+    return success();
 }
 
 const Dictionary* OvPSettingsStore::globalDefaults(const Bundle* bundle) {

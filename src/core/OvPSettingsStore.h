@@ -3,12 +3,17 @@
 // domain's file into the cache, writing one setting (cache, CFPreferences, NSUserDefaults,
 // file), the bundle's defaults list, and the typed readings of the cache.
 //
-// Domains: the page's own domain is its bundle identifier. A write goes to the domain of the
-// row it came from (its `defaults`): that domain's store entry and that domain's file, and no
-// other file changes; for rows of the bundle identifier's domain that is exactly the page's
-// own file and store domain. The cache itself is a shared, read-only snapshot of the file's
-// parsed content until a value is stored in it, so reading every row of a large page does not
-// copy the file's dictionary once per row.
+// Domains: the page's own domain is its bundle identifier. A write names its domain: a row's
+// write goes to the row's `defaults` domain (that domain's store entry and file, and no other
+// file changes), the page's direct writes and saves to the page's own domain. The cache holds
+// one domain's file at a time; a write to another domain first loads that one. The cache
+// itself is a shared, read-only snapshot of the file's parsed content until a value is stored
+// in it, so reading every row of a large page does not copy the file's dictionary per row.
+//
+// One change is one file write: the system preference store, the user defaults domain and
+// the preference file are one file, and each step writes only what the file does not hold
+// yet, so the first step writes (atomically, under the domain's lock) and the others find the
+// value there. Writes answer whether the value landed, with the reason when it did not.
 #pragma once
 
 #include <memory>
@@ -51,12 +56,14 @@ public:
     void setSettings(OvPPreferenceFile::Snapshot settings);
     OvPPreferenceFile::Snapshot settingsSnapshot() const { return settings_; }
 
-    // setPreferenceValue:forKey:andSave: in the current domain. A null value removes the key
-    // (from the cache, the store and, once saved, the file).
-    void setPreferenceValue(const Value& value, const std::string& key, bool save);
-    // save: the keys stored since the cache was last loaded go to the current domain's file,
-    // merged under the store's lock. The outcome is not reported.
-    void save();
+    // setPreferenceValue:forKey:andSave: into `domain`: the cache, the system preference
+    // store, the user defaults and, with `save`, the file. A null value removes the key.
+    Status setPreferenceValue(const Value& value, const std::string& key, bool save, const std::string& domain);
+    // save: what the cache holds goes to the domain's file, merged under the store's lock
+    // (the keys stored since the cache was loaded, and those where it differs from what was
+    // loaded, as after setSettings). A cache that holds another domain's file has nothing of
+    // this domain to save.
+    Status save(const std::string& domain);
 
     // globalDefaults: the bundle's "defaults.plist" dictionary, read on first use and kept; while
     // the bundle has none, every call looks again.
@@ -77,7 +84,11 @@ private:
     std::optional<std::string> currentDomain_;
     std::optional<std::string> currentPreferencePath_;
     OvPPreferenceFile::Snapshot settings_;
+    // The file content the cache was loaded from (null when it was not), and its domain.
+    OvPPreferenceFile::Snapshot loaded_;
+    std::optional<std::string> cacheDomain_;
     std::set<std::string> changedKeys_;  // stored since the cache was last loaded
+    bool replaced_ = false;              // set whole by setSettings since the last load
     std::optional<Dictionary> globalDefaults_;
 };
 

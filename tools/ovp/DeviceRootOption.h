@@ -1,23 +1,15 @@
-// The --root option of the verbs that work on a device: the folder that stands for the
-// device's "/" (its package database, its preference files). Without the option the
-// platform's default root is used.
+// The `--root DIR` option of the verbs that open a bundle on a device root (`ovp page`,
+// `ovp set`): the folder becomes the process's device root, and is created (with the folders
+// above it) when it does not exist yet, which the verb says in one "note:" line on stderr.
+// Something else at that path, or a folder that cannot be made, is the verb's error.
 #pragma once
 
 #include <string>
 
-#include "platform/foundation/files/DeviceRoot.h"
-#include "platform/foundation/files/FileSystem.h"
-#include "tools/ovp/VerbRegistry.h"
-
 namespace ovp::cli {
 
-// Makes `root` the device root; a root that exists but is no folder is an error of `verb`.
-inline void useDeviceRoot(const std::string& verb, const std::string& root) {
-    if (root.empty()) return;
-    if (FileSystem::entryExists(root) && !FileSystem::isDirectory(root)) {
-        throw CommandError(verb + ": device root " + root + " is not a folder");
-    }
-    DeviceRoot::setRoot(root);
-}
+// Throws CommandError("<verb>: ...") when the folder cannot be used. An empty folder name
+// keeps the default root.
+void useDeviceRoot(const std::string& verb, const std::string& folder);
 
 }  // namespace ovp::cli

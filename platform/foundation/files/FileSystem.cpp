@@ -13,32 +13,14 @@
 #include <string>
 #include <system_error>
 
+#include "platform/foundation/files/FileDescriptor.h"
+
 namespace ovp {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Closes a descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now and reports close's own failure (a deferred write error shows up here).
-    int close() {
-        int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
+using Descriptor = FileDescriptor;
 
 Error lastError(const std::string& what, const fs::path& path) {
     return FileSystem::posixError(errno, what, path);

@@ -205,12 +205,13 @@ std::shared_ptr<PSListController> SettingsApp::makeRootPage() {
             report("root page: " + what + "; using " + (rootIsStandIn_ ? standInName() : pageClass->name()));
         }
     }
-    auto page = pageClass->createInstanceAs<PSListController>();
-    if (!page) page = std::make_shared<PSListController>();
-    page->init();
-    page->setBundle(bundle());
-    page->setRootController(page);
-    page->setSpecifier(SpecifierPlistLoader::specifierFromDictionary(location_.entry, nullptr, nullptr, ""));
+    // As on the device, the page knows its bundle and its specifier when its init (and a
+    // library page's setup) runs.
+    auto entryRow = SpecifierPlistLoader::specifierFromDictionary(location_.entry, nullptr, nullptr, "");
+    auto page = std::dynamic_pointer_cast<PSListController>(
+        PSListController::makeController(pageClass, entryRow, nullptr, bundle()));
+    if (!page) page = std::dynamic_pointer_cast<PSListController>(
+        PSListController::makeController(Class::of<PSListController>(), entryRow, nullptr, bundle()));
     return page;
 }
 

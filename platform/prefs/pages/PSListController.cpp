@@ -27,6 +27,12 @@ bool holdsGroup(const PSSpecifierArray& specifiers) {
 OVP_DEFINE_CLASS(PSListController) {
     using Self = PSListController;
     builder.property("specifiers", OVP_IMPL(specifiers), OVP_IMPL(setSpecifiers))
+        // A list page answers `bundle` (its bundle's folder), as the framework's do.
+        .method("bundle",
+                [](Self& self) {
+                    auto bundle = self.bundle();
+                    return bundle ? Value(bundle->bundlePath()) : Value();
+                })
         .method("loadSpecifiersFromPlistName:target:",
                 OVP_IMPL(loadSpecifiersFromPlistName, PSSpecifierArray(const std::string&, const std::shared_ptr<Object>&)))
         .method("addSpecifier:", OVP_IMPL(addSpecifier))
@@ -413,16 +419,23 @@ std::shared_ptr<UIViewController> PSListController::controllerForSpecifier(const
     if (!specifier) return nullptr;
     Class* detail = specifier->detailControllerClass();
     if (!detail || !detail->isSubclassOfClass(Class::of<UIViewController>())) return nullptr;
-    auto controller = detail->createInstanceAs<UIViewController>();
+    return makeController(detail, specifier, std::static_pointer_cast<PSListController>(shared_from_this()), bundle());
+}
+
+std::shared_ptr<UIViewController> PSListController::makeController(Class* controllerClass, const Specifier& specifier,
+                                                                   const std::shared_ptr<PSListController>& parent,
+                                                                   const std::shared_ptr<Bundle>& bundle) {
+    if (!controllerClass) return nullptr;
+    auto controller = controllerClass->createInstanceAs<UIViewController>();
     if (!controller) return nullptr;
-    controller->init();
     if (auto page = std::dynamic_pointer_cast<PSViewController>(controller)) {
-        auto self = std::static_pointer_cast<PSListController>(shared_from_this());
-        page->setRootController(rootController() ? rootController() : self);
-        page->setParentController(self);
-        if (!page->bundle()) page->setBundle(bundle());
+        std::shared_ptr<UIViewController> root = parent ? parent->rootController() : nullptr;
+        page->setRootController(root ? root : parent ? std::shared_ptr<UIViewController>(parent) : controller);
+        if (parent) page->setParentController(parent);
+        page->setBundle(bundle);
         page->setSpecifier(specifier);
     }
+    controller->init();
     return controller;
 }
 

@@ -108,6 +108,14 @@ public:
     // The page a tap on the row pushes: its detail class, given the row as specifier, this
     // page as parent, the stack's root and the page's bundle; nullptr for none.
     virtual std::shared_ptr<UIViewController> controllerForSpecifier(const std::shared_ptr<PSSpecifier>& specifier);
+    // Makes a page of the class as the Settings app does: the page knows the row that opens
+    // it, its parent, its stack's root and its bundle before its init runs, so a page's own
+    // setup can read them. Any of them may be null; nullptr when the class makes no
+    // controller.
+    static std::shared_ptr<UIViewController> makeController(Class* controllerClass,
+                                                            const std::shared_ptr<PSSpecifier>& specifier,
+                                                            const std::shared_ptr<PSListController>& parent,
+                                                            const std::shared_ptr<Bundle>& bundle);
     // Pushes the page onto the navigation controller this page is in.
     virtual void pushController(const std::shared_ptr<UIViewController>& controller, bool animate);
     // A button row with a `confirmation` dictionary: an action sheet with the confirmation's

@@ -1,6 +1,8 @@
 // The Settings framework's page base and its own value storage (see PSViewController.h).
 #include "platform/prefs/pages/PSViewController.h"
 
+#include <utility>
+
 #include "platform/foundation/defaults/CFPreferences.h"
 #include "platform/foundation/notify/DarwinNotifyCenter.h"
 #include "platform/foundation/defaults/PreferenceStore.h"
@@ -39,7 +41,21 @@ Value PSViewController::readPreferenceValue(const std::shared_ptr<PSSpecifier>& 
 
 void PSViewController::setPreferenceValue(const Value& value, const std::shared_ptr<PSSpecifier>& specifier) {
     OVP_REPLACEABLE(void, "setPreferenceValue:specifier:", value, specifier);
-    if (specifier) defaultSetPreferenceValue(value, *specifier);
+    if (!specifier) return;
+    if (auto stored = defaultSetPreferenceValue(value, *specifier); !stored) {
+        const Value key = specifier->propertyForKey(PSKeyNameKey);
+        notePreferenceWriteFailure({key.stringValue(), stringProperty(*specifier, PSDefaultsKey),
+                                    stored.error().description, WeakRef<PSSpecifier>(specifier)});
+    }
+}
+
+void PSViewController::notePreferenceWriteFailure(PreferenceWriteFailure failure) {
+    if (writeFailures_.size() >= kMaximumWriteFailures) writeFailures_.erase(writeFailures_.begin());
+    writeFailures_.push_back(std::move(failure));
+}
+
+std::vector<PSViewController::PreferenceWriteFailure> PSViewController::takePreferenceWriteFailures() {
+    return std::exchange(writeFailures_, {});
 }
 
 Value PSViewController::defaultReadPreferenceValue(const PSSpecifier& specifier) {
@@ -52,16 +68,18 @@ Value PSViewController::defaultReadPreferenceValue(const PSSpecifier& specifier)
     return specifier.propertyForKey(PSDefaultValueKey);
 }
 
-void PSViewController::defaultSetPreferenceValue(const Value& value, const PSSpecifier& specifier) {
+Status PSViewController::defaultSetPreferenceValue(const Value& value, const PSSpecifier& specifier) {
     std::string key = stringProperty(specifier, PSKeyNameKey);
     std::string domain = stringProperty(specifier, PSDefaultsKey);
-    if (key.empty() || !PreferenceStore::isValidDomain(domain)) return;
-    CFPreferencesSetAppValue(key, value, domain);
+    if (key.empty() || domain.empty()) return success();
+    // The store's own answer, with its reason; nothing is posted for a value that is not stored.
+    if (auto stored = PreferenceStore::setValue(domain, key, value); !stored) return stored.error();
     CFPreferencesSynchronize(domain, kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
     std::string notification = stringProperty(specifier, PSValueChangedNotificationKey);
     if (!notification.empty()) {
         CFNotificationCenterPostNotification(CFNotificationCenterGetDarwinNotifyCenter(), notification);
     }
+    return success();
 }
 
 }  // namespace ovp

@@ -11,10 +11,18 @@
 //
 // Both operations are registered by selector and called by selector from the rows, so a
 // subclass's override, a category or a bundle's own method replaces them.
+//
+// A row setter answers nothing, so a write that did not land (a domain that is not a plain
+// name, a folder or a FIFO where the file should be, a full disk) is noted on the page that
+// tried it, for the host to show: the `ovp` command turns it into its exit status and the
+// web preview into a message. Pages keep the last kMaximumWriteFailures of them.
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/files/Bundle.h"
 #include "platform/prefs/specifiers/PSSpecifier.h"
 #include "platform/ui/navigation/UIViewController.h"
@@ -24,6 +32,15 @@ namespace ovp {
 class PSViewController : public UIViewController {
     OVP_CLASS(PSViewController, UIViewController)
 public:
+    // A write of a row's (or the page's own) value that did not land.
+    struct PreferenceWriteFailure {
+        std::string key;
+        std::string domain;
+        std::string reason;        // the error, naming the file or the domain
+        WeakRef<PSSpecifier> row;  // the row written, when the write came from one
+    };
+    static constexpr size_t kMaximumWriteFailures = 32;
+
     PSViewController() = default;
 
     std::shared_ptr<PSSpecifier> specifier() const { return specifier_; }
@@ -44,11 +61,18 @@ public:
     virtual void setPreferenceValue(const Value& value, const std::shared_ptr<PSSpecifier>& specifier);
 
     // The framework's store as described above, for callers that want it whatever a
-    // subclass does.
+    // subclass does. The setter answers the write's outcome (success when the row names
+    // no key or domain: there is nothing to store).
     static Value defaultReadPreferenceValue(const PSSpecifier& specifier);
-    static void defaultSetPreferenceValue(const Value& value, const PSSpecifier& specifier);
+    static Status defaultSetPreferenceValue(const Value& value, const PSSpecifier& specifier);
+
+    // The writes of this page that did not land, oldest first; take empties the list.
+    void notePreferenceWriteFailure(PreferenceWriteFailure failure);
+    const std::vector<PreferenceWriteFailure>& preferenceWriteFailures() const { return writeFailures_; }
+    std::vector<PreferenceWriteFailure> takePreferenceWriteFailures();
 
 private:
+    std::vector<PreferenceWriteFailure> writeFailures_;
     std::shared_ptr<PSSpecifier> specifier_;
     WeakRef<UIViewController> parentController_;
     WeakRef<UIViewController> rootController_;

@@ -9,6 +9,7 @@
 #include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "platform/prefs/specifiers/PSSpecifier.h"
+#include "platform/prefs/pages/PSListController.h"
 #include "platform/prefs/pages/PSViewController.h"
 #include "platform/ui/text/TextAttributes.h"
 #include "platform/ui/app/UIAppearance.h"
@@ -153,6 +154,33 @@ TEST_F(PSViewControllerTintTest, APageWithoutAnyTintClearsWhenSwitchedOnAndIsNot
     EXPECT_EQ(T::ovp_tintColor(*page), nullptr);
     EXPECT_TRUE(appearance("UISwitch", Class::of<PSViewController>(), "setOnTintColor:").isNull());
     EXPECT_EQ(page->view()->ownTintColor(), nullptr);
+}
+
+}  // namespace
+}  // namespace ovp
+
+namespace ovp {
+namespace {
+
+// The framework's own list page answers `bundle`, so a plain page (and a page under it) finds
+// its bundle's global tint.
+TEST(PlainListPageTint, APlainListPageAnswersBundleAndFindsItsGlobalTint) {
+    UIHost::reset();
+    test::TemporaryFolder folder;
+    auto bytes = PropertyList::write(Value(Dictionary{{"globalTintColor", Value("5856D6")}}), PropertyListFormat::Xml);
+    test::writeBytes(folder / "globals.plist", *bytes);
+    auto page = std::make_shared<PSListController>();
+    page->setBundle(Bundle::bundleWithPath(folder.path().string()));
+    ASSERT_TRUE(page->respondsToSelector("bundle"));
+    EXPECT_EQ(page->performSelector("bundle"), Value(folder.path().string()));
+    EXPECT_EQ(hexOf(T::ovp_globalTintColor(*page)), "5856D6");
+    T::setTintEnabled(*page, true);
+    EXPECT_EQ(hexOf(T::ovp_tintColor(*page)), "5856D6");
+
+    // A page without a bundle of its own finds its parent list page's.
+    auto child = std::make_shared<PSViewController>();
+    child->setParentController(page);
+    EXPECT_EQ(hexOf(T::ovp_globalTintColor(*child)), "5856D6");
 }
 
 }  // namespace

@@ -19,6 +19,13 @@ public:
 
     CoreTestBundle() { writePlist("Info.plist", Dictionary{{"CFBundleIdentifier", Value(kIdentifier)}}); }
 
+    // The Settings entry that opens the bundle with its root page of the named class.
+    void addEntry(const std::string& pageClass) {
+        writePlist("entry.plist",
+                   Dictionary{{"entry", Value(Dictionary{{"cell", Value("PSLinkCell")}, {"label", Value("Tweak")},
+                                                         {"detail", Value(pageClass)}, {"isController", Value(true)},
+                                                         {"bundle", Value("Tweak")}})}});
+    }
     void addPage(const std::string& name, Array items, const std::string& title = "Tweak") {
         writePlist(name + ".plist", Dictionary{{"title", Value(title)}, {"items", Value(std::move(items))}});
     }

@@ -69,7 +69,9 @@ TEST_F(OvPSettingsStoreTest, AMissingFileGivesAnEmptyCache) {
 }
 
 TEST_F(OvPSettingsStoreTest, AnUnchangedFileIsParsedOnceAndAChangeByAnotherProcessIsSeen) {
-    writeFile(kBundleDomain, {{"enabled", Value(true)}});
+    // Written by hand, as an editor would (the store's own writes are known without a parse).
+    test::writeBytes(*PreferenceStore::pathForDomain(kBundleDomain),
+                     *PropertyList::write(Value(Dictionary{{"enabled", Value(true)}}), PropertyListFormat::Xml));
     const size_t before = OvPPreferenceFile::parseCount();
     for (int read = 0; read < 50; ++read) store.loadDomain(kBundleDomain);
     EXPECT_EQ(OvPPreferenceFile::parseCount() - before, 1u);
@@ -88,7 +90,7 @@ TEST_F(OvPSettingsStoreTest, AnUnchangedFileIsParsedOnceAndAChangeByAnotherProce
 
 TEST_F(OvPSettingsStoreTest, AWriteReachesFileStoreAndUserDefaults) {
     store.setCurrentDomain(kBundleDomain);
-    store.setPreferenceValue(Value(42), "count", true);
+    EXPECT_TRUE(store.setPreferenceValue(Value(42), "count", true, kBundleDomain));
     EXPECT_EQ(store.intForKey("count"), 42);
     EXPECT_EQ(fileOf(kBundleDomain).get("count"), Value(42));
     EXPECT_EQ(CFPreferencesCopyAppValue("count", kBundleDomain), Value(42));
@@ -99,7 +101,7 @@ TEST_F(OvPSettingsStoreTest, ARowOfAnotherDomainWritesOnlyItsOwnDomain) {
     writeFile(kBundleDomain, {{"own", Value(1)}});
     writeFile("com.example.other", {{"theirs", Value(2)}});
     store.setCurrentDomain("com.example.other");
-    store.setPreferenceValue(Value(true), "flag", true);
+    EXPECT_TRUE(store.setPreferenceValue(Value(true), "flag", true, "com.example.other"));
 
     EXPECT_EQ(fileOf("com.example.other"), (Dictionary{{"theirs", Value(2)}, {"flag", Value(true)}}));
     EXPECT_EQ(fileOf(kBundleDomain), (Dictionary{{"own", Value(1)}}));
@@ -108,14 +110,14 @@ TEST_F(OvPSettingsStoreTest, ARowOfAnotherDomainWritesOnlyItsOwnDomain) {
 
 TEST_F(OvPSettingsStoreTest, SavingKeepsAValueAnotherProcessSetMeanwhile) {
     store.setCurrentDomain(kBundleDomain);
-    store.setPreferenceValue(Value("a"), "first", false);
+    EXPECT_TRUE(store.setPreferenceValue(Value("a"), "first", false, kBundleDomain));
     // Between this page's load and its save, another writer sets another key.
     auto helper = test::ChildProcess::helper("core-set-value", {{"ROOT", root.path().string()},
                                                                 {"DOMAIN", kBundleDomain},
                                                                 {"KEY", "second"},
                                                                 {"VALUE", "b"}});
     ASSERT_EQ(helper->wait(), 0);
-    store.save();
+    EXPECT_TRUE(store.save(kBundleDomain));
     EXPECT_EQ(fileOf(kBundleDomain), (Dictionary{{"first", Value("a")}, {"second", Value("b")}}));
     EXPECT_EQ(store.objectForKey("second"), Value("b"));
 }
@@ -123,7 +125,7 @@ TEST_F(OvPSettingsStoreTest, SavingKeepsAValueAnotherProcessSetMeanwhile) {
 TEST_F(OvPSettingsStoreTest, AnAbsentValueRemovesTheKey) {
     writeFile(kBundleDomain, {{"gone", Value(true)}, {"kept", Value(true)}});
     store.setCurrentDomain(kBundleDomain);
-    store.setPreferenceValue(Value(), "gone", true);
+    EXPECT_TRUE(store.setPreferenceValue(Value(), "gone", true, kBundleDomain));
     EXPECT_EQ(fileOf(kBundleDomain), (Dictionary{{"kept", Value(true)}}));
     EXPECT_FALSE(store.settings().contains("gone"));
 }
@@ -135,7 +137,9 @@ TEST_F(OvPSettingsStoreTest, ADomainThatIsNotAPlainNameReachesNoFile) {
         SCOPED_TRACE(domain);
         store.setCurrentDomain(domain);
         EXPECT_TRUE(store.settings().empty());
-        store.setPreferenceValue(Value(true), "flag", true);
+        auto written = store.setPreferenceValue(Value(true), "flag", true, domain);
+        ASSERT_FALSE(written);  // and says why, naming the domain
+        EXPECT_NE(written.error().description.find(domain), std::string::npos) << written.error().description;
         EXPECT_EQ(store.objectForKey("flag"), Value(true));  // the cache still holds it
     }
     EXPECT_FALSE(fs::exists(outside));

@@ -78,10 +78,7 @@ protected:
         RunLoop::main().reset(std::make_shared<ManualClock>());
         DarwinNotifyCenter::center().clearPostedNotifications();
         OvPPreferenceFile::clearReadCache();
-        files.writePlist("entry.plist",
-                         Dictionary{{"entry", item({{"cell", Value("PSLinkCell")}, {"label", Value("Tweak")},
-                                                    {"detail", Value("RoadTestPage")}, {"isController", Value(true)},
-                                                    {"bundle", Value("Tweak")}})}});
+        files.addEntry("RoadTestPage");
         files.addPage("Root", {
             item({{"cell", Value("PSGroupCell")}, {"label", Value("General")}}),
             item({{"cell", Value("PSSwitchCell")}, {"label", Value("Enabled")}, {"key", Value("enabled")},

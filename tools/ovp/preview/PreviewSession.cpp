@@ -252,10 +252,25 @@ nlohmann::json PreviewSession::handleEvent(const nlohmann::json& event) {
         result = navigation_ ? PreviewEvents::apply(*navigation_, event) : EventResult::refused("no page is open");
     }
     RunLoop::main().runUntilIdle();
+    reportWriteFailures();
     nlohmann::json answer = screen();
     answer["ok"] = result->ok();
     if (!result->ok()) answer["error"] = result->reason();
     return answer;
+}
+
+void PreviewSession::reportWriteFailures() {
+    if (!navigation_) return;
+    for (const auto& controller : navigation_->viewControllers()) {
+        auto page = std::dynamic_pointer_cast<PSViewController>(controller);
+        if (!page) continue;
+        for (const auto& failure : page->takePreferenceWriteFailures()) {
+            report("the value of \"" + failure.key + "\" was not stored: " + failure.reason, true);
+            // The row shows what is stored, not what the finger left on it.
+            auto list = std::dynamic_pointer_cast<PSListController>(page);
+            if (auto row = failure.row.lock(); row && list) list->reloadSpecifier(row);
+        }
+    }
 }
 
 void PreviewSession::recordNotification(const std::string& name) {

@@ -2,7 +2,8 @@
 // headless Settings app and prints its first page (or the named plist's page): per row, in
 // display order, its group, cell type, label, key, current value (the page's own read, on
 // the device root), height and enabled state. The fallbacks the app took for the bundle's
-// missing code go to standard error as "note:" lines.
+// missing code go to standard error as "note:" lines. A --root folder that does not exist
+// yet is created (and said on stderr).
 //
 // --json prints one object, a stable form to snapshot:
 //   {"title": ..., "bundle": identifier or null, "tint": "#RRGGBB" or null,
@@ -38,6 +39,7 @@
 #include "platform/ui/drawing/UIImage.h"
 #include "platform/ui/tables/UITableViewCell.h"
 #include "platform/ui/host/UIHost.h"
+#include "tools/ovp/DeviceRootOption.h"
 #include "tools/ovp/VerbRegistry.h"
 #include "tools/ovp/preview/PreviewCells.h"
 
@@ -164,10 +166,7 @@ void printText(const json& page) {
 }
 
 void run(const PageOptions& options) {
-    if (!options.root.empty()) {
-        if (!FileSystem::isDirectory(options.root)) throw CommandError("page: device root " + options.root + " is not a folder");
-        DeviceRoot::setRoot(options.root);
-    }
+    useDeviceRoot("page", options.root);
     if (!options.avatarServer.empty() && !preview::PreviewCells::useAvatarServer(options.avatarServer)) {
         throw CommandError("page: --avatar-server " + options.avatarServer + " is not an http(s) address");
     }

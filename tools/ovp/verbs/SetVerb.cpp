@@ -5,7 +5,10 @@
 // in another process sees the same names. The value is read as the row's kind expects: a
 // switch takes true/false, a slider a number (within its min/max; stored as the row's slider
 // stores it: a float, snapped to its segments), a segment or list row one of its values or
-// titles, a text row any text. Every failure is one line and writes nothing.
+// titles, a text row any text. Every failure is one line and writes nothing; a write the page
+// could not store (a domain that is not a plain name, a folder or a FIFO where the preference
+// file should be) is such a failure, with the store's reason. A --root folder that does not
+// exist yet is created (and said on stderr).
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include "platform/prefs/app/SettingsApp.h"
 #include "platform/prefs/cells/PSSliderTableCell.h"
 #include "src/core/OvPListController.h"
+#include "tools/ovp/DeviceRootOption.h"
 #include "tools/ovp/VerbRegistry.h"
 
 namespace ovp::cli {
@@ -104,12 +108,7 @@ Value valueForRow(const PSSpecifier& row, const SetOptions& options) {
 }
 
 void run(const SetOptions& options) {
-    if (!options.root.empty()) {
-        if (FileSystem::entryExists(options.root) && !FileSystem::isDirectory(options.root)) {
-            throw CommandError("set: device root " + options.root + " is not a folder");
-        }
-        DeviceRoot::setRoot(options.root);
-    }
+    useDeviceRoot("set", options.root);
     RunLoop::main().reset(nullptr);
     chooseLanguage(options.language);
     SettingsApp::Options open;
@@ -135,6 +134,13 @@ void run(const SetOptions& options) {
     center.clearPostedNotifications();
     if (!row->performSetterWithValue(value)) {
         throw CommandError("set: row \"" + options.key + "\" has no setter its page answers");
+    }
+    // The setter answers nothing: a write that did not land is noted on the page that tried it.
+    auto target = std::dynamic_pointer_cast<PSViewController>(row->target());
+    for (const auto& writer : {target, std::static_pointer_cast<PSViewController>(page)}) {
+        if (!writer || writer->preferenceWriteFailures().empty()) continue;
+        throw CommandError("set: row \"" + options.key + "\" was not stored: " +
+                           writer->preferenceWriteFailures().front().reason);
     }
     // The page's deferred work: the debounced notifications and what runs on later turns.
     auto ovpPage = std::dynamic_pointer_cast<OvPListController>(page);

@@ -3,6 +3,7 @@
 // side panel (notifications, preference file), and the server's Host/Origin rules.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -155,6 +156,25 @@ TEST_F(PreviewSessionTest, AFlipReachesThePreferenceFileAndTheNotificationFollow
     EXPECT_EQ(screen["notifications"][0]["name"], "com.test.preview/changed");
     EXPECT_TRUE(std::regex_match(screen["notifications"][0]["time"].get<std::string>(),
                                  std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d)")));
+}
+
+TEST_F(PreviewSessionTest, AFlipThatCannotBeStoredIsAnErrorMessageAndTheRowShowsTheStoredValue) {
+    // A folder where the preference file should be: nothing can be stored.
+    std::filesystem::create_directories(root_.path() / "var/mobile/Library/Preferences/com.test.preview.plist");
+    const json power = rowTitled(session_->screen(), "Power");
+    json screen = act({{"type", "switch"}, {"section", power["section"]}, {"row", power["row"]}});
+    EXPECT_EQ(rowTitled(screen, "Power")["on"], true) << "the stored value (the row's default), not the flip";
+    bool said = false;
+    for (const json& message : screen["messages"]) {
+        const std::string text = message["text"].get<std::string>();
+        if (text.find("\"power\" was not stored") == std::string::npos) continue;
+        said = true;
+        EXPECT_EQ(message["error"], true);
+        EXPECT_NE(text.find("is a folder"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(said) << screen["messages"].dump();
+    RunLoop::main().advance(1.0);
+    EXPECT_TRUE(session_->screen()["notifications"].empty());
 }
 
 TEST_F(PreviewSessionTest, AConfirmationIsAModalDialogWhoseActionsArePressedByIndex) {

@@ -225,10 +225,28 @@ TEST_F(PageVerbTest, FailuresAreOneLine) {
         EXPECT_EQ(message.rfind("ovp: page: ", 0), 0u) << message;
         EXPECT_TRUE(output().empty()) << arguments;
     }
-    EXPECT_NE(shell(ovp + " page " + fixture("02-rescale") + " --root " + quoted(folder_ / "nowhere") + " 2> " +
+    // A --root that is a file, not a folder.
+    test::writeText(folder_ / "a-file", "x");
+    EXPECT_NE(shell(ovp + " page " + fixture("02-rescale") + " --root " + quoted(folder_ / "a-file") + " 2> " +
                     quoted(folder_ / "err.txt")),
               0);
-    EXPECT_NE(error().find("nowhere"), std::string::npos);
+    EXPECT_NE(error().find("a-file"), std::string::npos);
+}
+
+TEST_F(PageVerbTest, AMissingRootFolderIsCreatedAndSaidOnStandardError) {
+    const auto fresh = folder_ / "new" / "device";
+    ASSERT_EQ(shell(ovp + " page " + fixture("02-rescale") + " --root " + quoted(fresh) + " > " +
+                    quoted(folder_ / "out.txt") + " 2> " + quoted(folder_ / "err.txt")),
+              0)
+        << error();
+    EXPECT_TRUE(std::filesystem::is_directory(fresh));
+    EXPECT_NE(error().find("note: created the device root folder " + fresh.string()), std::string::npos) << error();
+    EXPECT_FALSE(output().empty());
+    // Once it is there nothing more is said about it.
+    ASSERT_EQ(shell(ovp + " page " + fixture("02-rescale") + " --root " + quoted(fresh) + " > " +
+                    quoted(folder_ / "out.txt") + " 2> " + quoted(folder_ / "err.txt")),
+              0);
+    EXPECT_EQ(error().find("created"), std::string::npos) << error();
 }
 
 // The example ships a stand-in file for its controller's code: the Theme row's titles and

@@ -2,6 +2,11 @@
 // clear line with nothing written for every kind of wrong input.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "platform/foundation/files/DeviceRoot.h"
@@ -39,6 +44,10 @@ protected:
             item({{"cell", Value("PSSliderCell")}, {"label", Value("Steps")}, {"key", Value("steps")},
                   {"defaults", Value(kDomain)}, {"min", Value(0)}, {"max", Value(1)}, {"isSegmented", Value(true)},
                   {"segmentCount", Value(4)}}),
+            item({{"cell", Value("PSSwitchCell")}, {"label", Value("Slashed")}, {"key", Value("slashed")},
+                  {"defaults", Value("com/example")}, {"PostNotification", Value("com.example.tweak/changed")}}),
+            item({{"cell", Value("PSSwitchCell")}, {"label", Value("Dotted")}, {"key", Value("dotted")},
+                  {"defaults", Value("..")}, {"PostNotification", Value("com.example.tweak/changed")}}),
         });
         files.addPage("Other", {item({{"cell", Value("PSSwitchCell")}, {"label", Value("Only")},
                                       {"key", Value("only")}, {"defaults", Value(kDomain)},
@@ -50,6 +59,9 @@ protected:
     }
     std::string out() { return test::readText(output / "out.txt"); }
     std::string err() { return test::readText(output / "err.txt"); }
+    std::filesystem::path preferenceFile() const {
+        return root / ("var/mobile/Library/Preferences/" + std::string(kDomain) + ".plist");
+    }
     static Dictionary stored() {
         auto content = PreferenceStore::read(kDomain);
         return content ? *content : Dictionary();
@@ -111,6 +123,70 @@ TEST_F(SetVerbTest, WrongInputIsOneLineAndWritesNothing) {
                           " 2> " + quoted(output / "err.txt")),
               0);
     EXPECT_NE(err().find("no-bundle"), std::string::npos) << err();
+}
+
+TEST_F(SetVerbTest, AWriteThatDidNotLandFailsWithOneLineAndPostsNothing) {
+    const struct {
+        const char* arguments;
+        const char* says;
+    } cases[] = {
+        {"slashed true", "\"com/example\""},
+        {"dotted true", "\"..\""},
+        {"enabled true", "is a folder"},  // made below, before the rows of the bundle's domain
+        {"speed 3", "is a FIFO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        if (std::string(c.says) == "is a folder") std::filesystem::create_directories(preferenceFile());
+        if (std::string(c.says) == "is a FIFO") {
+            std::filesystem::remove(preferenceFile());
+            ASSERT_EQ(::mkfifo(preferenceFile().c_str(), 0600), 0);
+        }
+        EXPECT_NE(set(c.arguments), 0);
+        const std::string message = err();
+        EXPECT_EQ(message.rfind("ovp: set: row ", 0), 0u) << message;
+        EXPECT_NE(message.find("was not stored"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_EQ(out(), "");  // nothing posted
+    }
+}
+
+TEST_F(SetVerbTest, ARowWriteRenamesOntoThePreferenceFileOnce) {
+    ASSERT_EQ(set("name first"), 0) << err();  // the file exists, with its folder
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Both halves of each rename: the kernel merges identical events queued back to back.
+    ASSERT_GE(::inotify_add_watch(watch, preferenceFile().parent_path().c_str(), IN_MOVED_FROM | IN_MOVED_TO), 0);
+    ASSERT_EQ(set("enabled true"), 0) << err();
+    size_t renames = 0;
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t count; (count = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + count;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if ((event->mask & IN_MOVED_TO) && event->len > 0 &&
+                std::string(event->name) == preferenceFile().filename().string()) {
+                ++renames;
+            }
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(renames, 1u);
+    EXPECT_EQ(stored(), (Dictionary{{"name", Value("first")}, {"enabled", Value(true)}}));
+}
+
+TEST_F(SetVerbTest, AMissingRootFolderIsCreatedAndSaid) {
+    const auto fresh = output / "new" / "device";
+    ASSERT_EQ(test::shell(ovp + " set " + quoted(files.path()) + " enabled true --root " + quoted(fresh) + " > " +
+                          quoted(output / "out.txt") + " 2> " + quoted(output / "err.txt")),
+              0)
+        << err();
+    EXPECT_EQ(err(), "note: created the device root folder " + fresh.string() + "\n");
+    EXPECT_EQ(out(), "com.example.tweak/changed\n");
+    DeviceRoot::setRoot(fresh);
+    EXPECT_EQ(stored().get("enabled"), Value(true));
+    DeviceRoot::setRoot(root.path());
 }
 
 // A list row whose choices come from the bundle's code takes a choice only with the stand-in
