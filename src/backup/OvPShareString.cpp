@@ -8,6 +8,7 @@
 
 #include "platform/foundation/text/Base64.h"
 #include "platform/foundation/archive/KeyedUnarchiver.h"
+#include "platform/foundation/plist/PropertyList.h"
 #include "platform/media/compression/CompressionStream.h"
 #include "src/util/NSDataCompression.h"
 
@@ -55,6 +56,8 @@ OvPShareStringReading readSteps(const std::optional<std::string>& text, const st
     if (!root || !root->isDictionary()) return ended(OvPShareStringOutcome::NotArchive);
     auto backup = OvPBackupBundle::fromDictionary(*root);
     if (!backup) return ended(OvPShareStringOutcome::NotBackup);
+    auto settings = PropertyList::read(backup->plist);
+    if (!settings || !settings->isDictionary()) return ended(OvPShareStringOutcome::NotSettings);
 
     if (tweakIdentity && backup->bundle != *tweakIdentity) {
         OvPShareStringReading reading = ended(OvPShareStringOutcome::OtherTweak);
@@ -117,6 +120,7 @@ const char* OvPShareString::describe(OvPShareStringOutcome outcome) {
         case OvPShareStringOutcome::NotCompressed: return "Base64, but not LZFSE-compressed data";
         case OvPShareStringOutcome::NotArchive: return "LZFSE data, but not a backup (no keyed archive of a dictionary)";
         case OvPShareStringOutcome::NotBackup: return "a keyed archive, but not a backup (it needs name, plist and bundle)";
+        case OvPShareStringOutcome::NotSettings: return "a backup whose settings are not a property list dictionary";
         case OvPShareStringOutcome::UnusableName: return "a backup whose name cannot be a file name";
         case OvPShareStringOutcome::OtherTweak: return kInvalidBackupMessage;
     }
