@@ -264,11 +264,11 @@ std::optional<std::string> OvPBackupListViewController::defaultsSource(bool* onD
     if (!text || text->empty()) return std::nullopt;
     if (onDevice) *onDevice = text->front() == '/';
     if (text->front() == '/') return *text;
-    // A path relative to the tweak's bundle folder, which it must not leave.
+    // A path relative to the tweak bundle's resources, which it must not leave.
     std::shared_ptr<Bundle> bundle;
     if (auto parent = std::dynamic_pointer_cast<OvPListController>(parentController())) bundle = parent->preferenceBundle();
     if (!bundle) return std::nullopt;
-    const std::filesystem::path folder = std::filesystem::path(bundle->bundlePath()).lexically_normal();
+    const std::filesystem::path folder = std::filesystem::path(bundle->resourcePath()).lexically_normal();
     const std::filesystem::path joined = (folder / *text).lexically_normal();
     auto [end, inside] = std::mismatch(folder.begin(), folder.end(), joined.begin(), joined.end());
     if (end != folder.end()) return std::nullopt;

@@ -75,7 +75,7 @@ public:
                                                            const std::shared_ptr<NSIndexPath>& indexPath) override;
 
     // Where the defaults are read from: `defaultsPath` as a device path, or, when relative,
-    // inside the tweak's bundle folder; nothing without one (or one leaving the bundle).
+    // inside the tweak bundle's resources folder; nothing without one (or one leaving the bundle).
     std::optional<std::string> defaultsSource(bool* onDevice = nullptr);
 
 protected:
