@@ -556,6 +556,12 @@ CGFloat PSListController::heightForRowAtIndexPath(UITableView& tableView,
     if (specifier) {
         const Value& height = specifier->propertyForKey(PSTableCellHeightKey);
         if (!height.isNull() && height.doubleValue() >= 0) return height.doubleValue();
+        // A cell that knows its own height (a picture row as tall as its picture) says it.
+        if (auto cell = cachedCellForSpecifier(specifier); cell && cell->respondsToSelector("preferredHeightForWidth:")) {
+            const double preferred =
+                cell->performSelector("preferredHeightForWidth:", tableView.bounds().size.width).doubleValue();
+            if (preferred > 0) return preferred;
+        }
     }
     return tableView.rowHeight();
 }
