@@ -12,6 +12,8 @@
 #include "platform/ui/media/UIImagePickerController.h"
 #include "platform/ui/navigation/UIActivityViewController.h"
 #include "src/backup/OvPBackupItemView.h"
+#include "src/cells/OvPImageCell.h"
+#include "platform/ui/tables/UITableView.h"
 #include "src/core/OvPListController.h"
 #include "tests/src/backup/BackupTestPages.h"
 
@@ -59,6 +61,8 @@ TEST_F(OvPBackupItemViewTest, ShowsThePictureNamePathAndOptions) {
     EXPECT_EQ(pictureRow->propertyForKey("cellClass").stringValue(), "OvPImageCell");
     EXPECT_EQ(pictureRow->propertyForKey("storePath").stringValue(),
               "/var/mobile/Library/Preferences/OvPreferences/Backups/com.example.tweak/One.png");
+    page->table()->layoutIfNeeded();
+    EXPECT_TRUE(std::dynamic_pointer_cast<OvPImageCell>(page->table()->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, 0))));
     EXPECT_EQ(rowNamed(*page, "Backup Name")->performGetter(), Value("One"));
     EXPECT_EQ(rowNamed(*page, "Delete Backup")->propertyForKey("tintColor").stringValue(), "#FF3B30");
     EXPECT_EQ(page->bundleID(), kTweak);
