@@ -55,11 +55,24 @@ OvPShareStringReading readSteps(const std::optional<std::string>& text, const st
     auto root = KeyedUnarchiver::unarchiveObjectWithData(*archive);
     if (!root || !root->isDictionary()) return ended(OvPShareStringOutcome::NotArchive);
     auto backup = OvPBackupBundle::fromDictionary(*root);
+    bool foreignBundle = false;
+    if (!backup && tweakIdentity) {
+        // A "bundle" that is there but no text names no tweak, so it is not this one: that is
+        // the one case the user is told about, not a pasteboard that simply held no backup.
+        const Dictionary& entries = *root->asDictionary();
+        const Value& bundle = entries.get(OvPBackupBundle::kBundleKey);
+        if (!bundle.isNull() && !bundle.isString()) {
+            Dictionary named = entries;
+            named.set(OvPBackupBundle::kBundleKey, Value(std::string()));
+            backup = OvPBackupBundle::fromDictionary(Value(std::move(named)));
+            foreignBundle = backup.has_value();
+        }
+    }
     if (!backup) return ended(OvPShareStringOutcome::NotBackup);
     auto settings = PropertyList::read(backup->plist);
     if (!settings || !settings->isDictionary()) return ended(OvPShareStringOutcome::NotSettings);
 
-    if (tweakIdentity && backup->bundle != *tweakIdentity) {
+    if (tweakIdentity && (foreignBundle || backup->bundle != *tweakIdentity)) {
         OvPShareStringReading reading = ended(OvPShareStringOutcome::OtherTweak);
         reading.alert = OvPAlertContent{OvPShareString::kInvalidBackupTitle, OvPShareString::kInvalidBackupMessage,
                                         OvPShareString::kInvalidBackupButton, OvPAlertContent::ButtonStyle::Cancel};

@@ -26,7 +26,7 @@ enum class OvPShareStringOutcome {
     NotBackup,      // a dictionary without entries, or without "name", "plist" and "bundle"
     NotSettings,    // a backup whose "plist" is not a dictionary property list
     UnusableName,   // a name that cannot be a file name ("", ".", ".."): see OvPBackupBundle
-    OtherTweak,     // made for a different tweak: show `alert`
+    OtherTweak,     // made for a different tweak (or a "bundle" that is no text): show `alert`
 };
 
 // An alert with one button, as the page shows it.
@@ -41,7 +41,8 @@ struct OvPAlertContent {
 struct OvPShareStringReading {
     OvPShareStringOutcome outcome = OvPShareStringOutcome::NoText;
     // Accepted: the backup, its name already made safe for the backup directory ("/" as
-    // "-"). OtherTweak: the backup as received, for callers that want to say more.
+    // "-"). OtherTweak: the backup as received, for callers that want to say more (its
+    // bundle empty when "bundle" was not text).
     std::optional<OvPBackupBundle> backup;
     std::optional<OvPAlertContent> alert;  // OtherTweak only
 

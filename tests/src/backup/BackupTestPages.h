@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/archive/KeyedArchiver.h"
 #include "platform/foundation/files/DeviceRoot.h"
+#include "platform/foundation/text/Base64.h"
 #include "platform/foundation/loop/ManualClock.h"
 #include "platform/foundation/loop/RunLoop.h"
 #include "platform/foundation/notify/DarwinNotifyCenter.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/navigation/UIAlertController.h"
 #include "src/backup/OvPBackupListViewController.h"
 #include "src/backup/OvPShareString.h"
+#include "src/util/NSDataCompression.h"
 #include "tests/src/core/CoreTestBundle.h"
 #include "tests/support/TestSupport.h"
 
@@ -76,6 +79,12 @@ protected:
         bundle.bundle = tweak;
         bundle.plist = plist;
         return *OvPShareString::encode(bundle);
+    }
+
+    // The share string of any archived root (not only of a well-formed bundle).
+    static std::string shareStringOf(const Value& root) {
+        auto archive = KeyedArchiver::archivedDataWithRootObject(root);
+        return Base64::encode(*NSDataCompression::compressedDataUsingAlgorithm(*archive, CompressionTypeLZFSE));
     }
 
     // The names of the rows of the list, in order.

@@ -5,7 +5,9 @@
 
 #include "platform/foundation/defaults/CFPreferences.h"
 #include "platform/foundation/notify/NotificationCenter.h"
+#include "platform/foundation/loop/DispatchQueue.h"
 #include "platform/prefs/specifiers/PSKeys.h"
+#include "src/backup/OvPBackupFile.h"
 #include "platform/ui/app/UIPasteboard.h"
 #include "platform/ui/views/UIWindow.h"
 #include "platform/ui/controls/UITextField.h"
@@ -175,6 +177,9 @@ TEST_F(OvPBackupListViewControllerTest, ImportIgnoresWhatIsNoBackupOfSettingsAnd
          false},
         {"plain text", "hello", false},
         {"another tweak's backup", shareString("N", plistBytes({}), "com.other.tweak"), true},
+        {"a bundle that is no text",
+         shareStringOf(Value(Dictionary{{"name", Value("N")}, {"plist", Value(plistBytes({}))}, {"bundle", Value(7)}})),
+         true},
     };
     for (const Case& item : cases) {
         UIPasteboard::generalPasteboard()->setString(item.text);
@@ -252,6 +257,20 @@ TEST_F(OvPBackupListViewControllerTest, RestoreDefaultsFromAMissingFileKeepsTheS
     // A relative path may not leave the bundle.
     list->specifier()->setProperty(Value("../elsewhere/defaults.plist"), "defaultsPath");
     EXPECT_FALSE(list->defaultsSource());
+}
+
+TEST_F(OvPBackupListViewControllerTest, TheBackupFileIsWrittenOnABackgroundQueue) {
+    const Bytes settings = plistBytes({{"enabled", Value(true)}});
+    writeBackup("Backup 1", settings);
+    list->createOvPBackupForPlistPath(
+        "/var/mobile/Library/Preferences/OvPreferences/Backups/com.example.tweak/Backup 1.plist");
+    DispatchQueue::waitForBackgroundWork();
+    auto read = OvPBackupFile::read(
+        "/var/mobile/Library/Preferences/OvPreferences/Backups/com.example.tweak/Backup 1.ovpbackup");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, "Backup 1");
+    EXPECT_EQ(read->bundle, kTweak);
+    EXPECT_EQ(read->plist, settings);
 }
 
 TEST_F(OvPBackupListViewControllerTest, APageWithoutATweakRefusesEveryAction) {
