@@ -10,4 +10,5 @@ case "$root" in ""|/) echo "demo: refusing to empty the device root \"$root\"" >
 rm -rf "$root"
 mkdir -p "$root"
 echo "demo: previewing examples/ExamplePrefs on the device root $root" >&2
-exec "$ovp" preview "$here/examples/ExamplePrefs" --root "$root" --port "${DEMO_PORT:-8765}"
+exec "$ovp" preview "$here/examples/ExamplePrefs" --root "$root" --port "${DEMO_PORT:-8765}" \
+  --standins "$here/examples/ExamplePrefs/standins.plist"

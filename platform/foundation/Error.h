@@ -3,6 +3,7 @@
 // or such an error, so that nothing throws across the library's boundary.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ struct Error {
     std::string domain;       // e.g. "NSCocoaErrorDomain", "NSPOSIXErrorDomain", "OvPPropertyList"
     int64_t code = 0;
     std::string description;  // one line, names the file or value that failed
+    // For a parser of text: the 1-based line where parsing stopped; 0 when not known (binary
+    // input, or an error that is not about a place in the text).
+    size_t line = 0;
 
     Error() = default;
     Error(std::string errorDomain, int64_t errorCode, std::string text)

@@ -25,6 +25,7 @@
 #include "platform/ui/media/UIImagePickerController.h"
 #include "platform/ui/navigation/UIAlertController.h"
 #include "platform/ui/navigation/UINavigationController.h"
+#include "src/previews/PSListControllerSafari.h"
 #include "src/services/OvPFileManager.h"
 #include "src/util/UIAlertControllerOv.h"
 
@@ -66,9 +67,6 @@ std::shared_ptr<OvPListController> pageOf(OvPListController& page) {
                     C::didFinishPickingMedia(page, picker.objectAs<UIImagePickerController>(),
                                              dictionary ? *dictionary : Dictionary());
                 });
-    category<PSListController>().method("openURLInBrowser:", [](PSListController& page, const Value& url) {
-        C::openURLInBrowser(page, url);
-    });
     return true;
 }();
 
@@ -136,9 +134,9 @@ bool copyIntoPlace(const std::filesystem::path& source, const std::filesystem::p
     return ok;
 }
 
-// The previous picture of the row may go only when it is our own file: a regular file in
-// storePath's folder with storePath's base name (any extension).
-bool isOwnPreviousPicture(const std::string& previous, const std::string& storePath) {
+}  // namespace
+
+bool OvPListControllerActions::isRowsOwnPicture(const std::string& previous, const std::string& storePath) {
     if (previous.empty() || previous.find('\0') != std::string::npos) return false;
     const std::filesystem::path stored(previous), store(storePath);
     if (stored.lexically_normal() != stored || previous.find("..") != std::string::npos) return false;
@@ -148,6 +146,8 @@ bool isOwnPreviousPicture(const std::string& previous, const std::string& storeP
     std::error_code error;
     return std::filesystem::is_regular_file(std::filesystem::symlink_status(*host, error));
 }
+
+namespace {
 
 // The extension of a library reference address: what follows "ext=", usable as a file
 // extension (no separators of a path or a query), in lower case.
@@ -231,7 +231,7 @@ std::optional<std::string> savePick(OvPListController& page, const std::shared_p
     if (folderError) return std::nullopt;
     if (!FileSystem::writeFileAtomically(*hostTarget, *kept)) return std::nullopt;
     // Only once the new picture is down, and only our own old file.
-    if (const std::string* old = previous.asString(); old && *old != target && isOwnPreviousPicture(*old, *storePath)) {
+    if (const std::string* old = previous.asString(); old && *old != target && OvPListControllerActions::isRowsOwnPicture(*old, *storePath)) {
         OvPFileManager::removeFileAtPath(*old);
     }
     return target;
@@ -248,13 +248,7 @@ std::shared_ptr<UIAlertController> OvPListControllerActions::savingAlert(const O
 }
 
 bool OvPListControllerActions::openURLInBrowser(PSListController& page, const Value& url) {
-    const std::string* text = url.asString();
-    auto parsed = text ? Url::URLWithString(*text) : std::nullopt;
-    if (!parsed || !parsed->isWebURL()) return false;
-    auto browser = std::make_shared<SFSafariViewController>();
-    browser->initWithURL(*parsed);
-    page.presentViewController(browser, true);
-    return true;
+    return PSListControllerSafari::openURLInBrowser(page, url);
 }
 
 void OvPListControllerActions::openInBrowser(OvPListController& page, const std::shared_ptr<PSSpecifier>& row) {

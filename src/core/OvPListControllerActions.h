@@ -16,8 +16,7 @@
 // Also methods of the runtime class "OvPListController" ("openInBrowser:", "openInSafari:",
 // "pushToView:", "email:", "choosePhotoFromLibraryWithSpecifier:", "pushToViewNameForSpecifier:",
 // "mailComposeController:didFinishWithResult:error:",
-// "imagePickerController:didFinishPickingMediaWithInfo:") and of "PSListController"
-// ("openURLInBrowser:").
+// "imagePickerController:didFinishPickingMediaWithInfo:").
 // Thread: main queue only.
 #pragma once
 
@@ -54,9 +53,13 @@ public:
     static void didFinishPickingMedia(OvPListController& page, const std::shared_ptr<UIImagePickerController>& picker,
                                       const Dictionary& info);
 
-    // The in-app browser for http(s) addresses; anything else is refused (false), as the
-    // browser refuses it on a device.
+    // The in-app browser for http(s) addresses (PSListController(Safari)); anything else is
+    // refused (false), as the browser refuses it on a device.
     static bool openURLInBrowser(PSListController& page, const Value& url);
+
+    // Whether a stored path names the row's own picture: a regular file in storePath's folder
+    // with storePath's base name (any extension). Only such a file is ever deleted.
+    static bool isRowsOwnPicture(const std::string& path, const std::string& storePath);
 
     // The row picked for, while a pick is being saved; the alert of the last save.
     static std::shared_ptr<PSSpecifier> photoLibrarySpecifier(const OvPListController& page);

@@ -49,7 +49,9 @@ bool looksLikeOldStyleData(const uint8_t* data, size_t size) {
 }
 
 Error withPath(const Error& error, const std::filesystem::path& path) {
-    return Error(error.domain, error.code, path.string() + ": " + error.description);
+    Error named(error.domain, error.code, path.string() + ": " + error.description);
+    named.line = error.line;
+    return named;
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ private:
                                                                               std::min(position_, text_.size())),
                                                          '\n'));
         error_ = corrupt("line " + std::to_string(line) + ": " + description);
+        error_.line = line;
         return false;
     }
     Result<Value> failResult(const std::string& description) {

@@ -31,6 +31,28 @@ Error corrupt(std::string description) {
     return Error(kCocoaErrorDomain, kPropertyListReadCorruptError, "XML property list: " + std::move(description));
 }
 
+// Where each line of the decoded document starts, so that an error can name the line where
+// reading stopped (the parser works in place, so the text is gone by then).
+class LineTable {
+public:
+    explicit LineTable(std::string_view text) {
+        for (size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) newlines_.push_back(i);
+    }
+    // The 1-based line of a byte offset.
+    size_t lineOf(size_t offset) const {
+        return 1 + static_cast<size_t>(std::lower_bound(newlines_.begin(), newlines_.end(), offset) - newlines_.begin());
+    }
+    Error corruptAt(size_t offset, const std::string& description) const {
+        size_t line = lineOf(offset);
+        Error error = corrupt("line " + std::to_string(line) + ": " + description);
+        error.line = line;
+        return error;
+    }
+
+private:
+    std::vector<size_t> newlines_;
+};
+
 bool startsWith(std::string_view text, size_t position, std::string_view prefix) {
     return text.size() - position >= prefix.size() && text.compare(position, prefix.size(), prefix) == 0;
 }
@@ -130,7 +152,7 @@ struct Extent {
 // prologue on the way: only white space, comments, processing instructions and a DOCTYPE
 // without an internal subset may come before the root. On the way it notes the <data/>
 // tags, which pugixml does not tell from <data></data>.
-Result<Extent> endOfFirstElement(std::string_view text) {
+Result<Extent> endOfFirstElement(std::string_view text, const LineTable& lines) {
     Extent extent;
     size_t position = 0;
     size_t depth = 0;
@@ -160,34 +182,34 @@ Result<Extent> endOfFirstElement(std::string_view text) {
     while (true) {
         if (depth == 0) {
             while (position < text.size() && isXmlSpace(text[position])) ++position;
-            if (position >= text.size()) return corrupt("no root element");
-            if (text[position] != '<') return corrupt("text before the root element");
+            if (position >= text.size()) return lines.corruptAt(std::min(position, text.size()), "no root element");
+            if (text[position] != '<') return lines.corruptAt(std::min(position, text.size()), "text before the root element");
         } else {
             size_t next = text.find('<', position);
-            if (next == std::string_view::npos) return corrupt("the root element is not closed");
+            if (next == std::string_view::npos) return lines.corruptAt(std::min(position, text.size()), "the root element is not closed");
             position = next;
         }
         if (startsWith(text, position, "<!--")) {
             position += 4;
-            if (!skipPast("-->")) return corrupt("unterminated comment");
+            if (!skipPast("-->")) return lines.corruptAt(std::min(position, text.size()), "unterminated comment");
         } else if (startsWith(text, position, "<?")) {
             position += 2;
-            if (!skipPast("?>")) return corrupt("unterminated processing instruction");
+            if (!skipPast("?>")) return lines.corruptAt(std::min(position, text.size()), "unterminated processing instruction");
         } else if (startsWith(text, position, "<![CDATA[")) {
-            if (depth == 0) return corrupt("CDATA section outside the root element");
+            if (depth == 0) return lines.corruptAt(std::min(position, text.size()), "CDATA section outside the root element");
             position += 9;
-            if (!skipPast("]]>")) return corrupt("unterminated CDATA section");
+            if (!skipPast("]]>")) return lines.corruptAt(std::min(position, text.size()), "unterminated CDATA section");
         } else if (startsWith(text, position, "<!")) {
-            if (depth != 0) return corrupt("unexpected <! markup");
+            if (depth != 0) return lines.corruptAt(std::min(position, text.size()), "unexpected <! markup");
             bool sawBracket = false;
             size_t end = tagEnd(position + 2, &sawBracket);
-            if (sawBracket) return corrupt("DOCTYPE with an internal subset");
-            if (end == std::string_view::npos) return corrupt("unterminated DOCTYPE");
+            if (sawBracket) return lines.corruptAt(std::min(position, text.size()), "DOCTYPE with an internal subset");
+            if (end == std::string_view::npos) return lines.corruptAt(std::min(position, text.size()), "unterminated DOCTYPE");
             position = end + 1;
         } else if (startsWith(text, position, "</")) {
             size_t end = text.find('>', position);
-            if (end == std::string_view::npos) return corrupt("unterminated end tag");
-            if (depth == 0) return corrupt("end tag before the root element");
+            if (end == std::string_view::npos) return lines.corruptAt(std::min(position, text.size()), "unterminated end tag");
+            if (depth == 0) return lines.corruptAt(std::min(position, text.size()), "end tag before the root element");
             position = end + 1;
             if (--depth == 0) {
                 extent.end = position;
@@ -195,7 +217,7 @@ Result<Extent> endOfFirstElement(std::string_view text) {
             }
         } else {
             size_t end = tagEnd(position + 1, nullptr);
-            if (end == std::string_view::npos) return corrupt("unterminated tag");
+            if (end == std::string_view::npos) return lines.corruptAt(std::min(position, text.size()), "unterminated tag");
             bool empty = text[end - 1] == '/';
             if (empty && startsWith(text, position + 1, "data") &&
                 (text[position + 5] == '/' || isXmlSpace(text[position + 5])))
@@ -371,7 +393,8 @@ bool appendDecoded(std::string_view raw, std::string& out) {
 
 class Converter {
 public:
-    explicit Converter(const std::vector<size_t>& selfClosedData) : selfClosedData_(selfClosedData) {}
+    Converter(const std::vector<size_t>& selfClosedData, const LineTable& lines)
+        : selfClosedData_(selfClosedData), lines_(lines) {}
 
     Result<Value> run(const pugi::xml_document& xml) {
         pugi::xml_node root;
@@ -394,11 +417,14 @@ public:
     }
 
 private:
-    bool fail(std::string description) {
-        error_ = corrupt(std::move(description));
+    // The error names the line of the element being read when reading stopped.
+    bool fail(const std::string& description) {
+        error_ = current_ ? lines_.corruptAt(static_cast<size_t>(current_.offset_debug()), description)
+                          : corrupt(description);
         return false;
     }
     bool failIn(pugi::xml_node node, const std::string& description) {
+        current_ = node;
         return fail(tag(node.name()) + " " + description);
     }
 
@@ -468,6 +494,7 @@ private:
     }
 
     bool convert(pugi::xml_node element, size_t depth, Value& out) {
+        current_ = element;
         std::string_view name = element.name();
         std::string text;
         if (name == "dict") return convertDictionary(element, depth, out);
@@ -540,6 +567,7 @@ private:
                 continue;
             }
             std::string_view name = child.name();
+            current_ = child;
             if (!key) {
                 if (name != "key") return fail(tag(name) + " in <dict> has no <key>");
                 key.emplace();
@@ -566,6 +594,8 @@ private:
     }
 
     const std::vector<size_t>& selfClosedData_;
+    const LineTable& lines_;
+    pugi::xml_node current_;
     Error error_;
 };
 
@@ -577,7 +607,8 @@ Result<Value> XmlPropertyListReader::read(const uint8_t* data, size_t size) {
     if (!decoded) return decoded.error();
     std::string& document = *decoded;
     if (document.find('\0') != std::string::npos) return corrupt("document holds a NUL character");
-    auto extent = endOfFirstElement(document);
+    LineTable lines(document);
+    auto extent = endOfFirstElement(document, lines);
     if (!extent) return extent.error();
     document.resize(extent->end);
 
@@ -591,8 +622,9 @@ Result<Value> XmlPropertyListReader::read(const uint8_t* data, size_t size) {
     pugi::xml_document xml;
     pugi::xml_parse_result parsed = xml.load_buffer_inplace(document.data(), document.size(), flags, pugi::encoding_utf8);
     if (!parsed)
-        return corrupt(std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset));
-    return Converter(extent->selfClosedData).run(xml);
+        return lines.corruptAt(static_cast<size_t>(parsed.offset),
+                               std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset));
+    return Converter(extent->selfClosedData, lines).run(xml);
 }
 
 }  // namespace ovp

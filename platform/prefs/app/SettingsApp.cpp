@@ -55,6 +55,11 @@ Result<std::shared_ptr<SettingsApp>> SettingsApp::open(const std::string& path, 
     if (!location) return location.error();
     std::shared_ptr<SettingsApp> app(new SettingsApp());
     app->location_ = std::move(*location);
+    if (options.standInsFile) {
+        auto standIns = BundleStandIns::read(*options.standInsFile);
+        if (!standIns) return standIns.error();
+        app->standIns_ = std::move(*standIns);
+    }
     for (const std::string& message : app->location_.fallbacks) app->report(message);
     auto started = app->start(options);
     if (!started) return started.error();
@@ -103,8 +108,29 @@ void SettingsApp::findPlists() {
     std::sort(plistNames_.begin(), plistNames_.end());
 }
 
+Class* SettingsApp::standInPageClass() const { return standInPageClass_ ? standInPageClass_ : basePageClass(); }
+
+std::string SettingsApp::standInName() const {
+    std::string name = basePageClass()->name();
+    if (standIns_) name += " with the stand-ins of " + standIns_->path();
+    return name;
+}
+
 Status SettingsApp::start(const Options& options) {
     findPlists();
+    if (standIns_) {
+        std::weak_ptr<SettingsApp> weakApp = shared_from_this();
+        BundleStandIns::Host host;
+        host.pushPlist = [weakApp](const std::string& plistName) {
+            auto app = weakApp.lock();
+            return app && app->pushPlist(plistName) != nullptr;
+        };
+        host.note = [weakApp](const std::string& message) {
+            if (auto app = weakApp.lock()) app->report(message);
+        };
+        Class* base = location_.plistOnly ? Class::of<PSListController>() : basePageClass();
+        standInPageClass_ = standIns_->makePageClass(base, std::move(host));
+    }
     if (options.plistName) {
         auto path = SpecifierPlistLoader::pathForPlist(*bundle(), *options.plistName);
         if (!path) return path.error();
@@ -150,7 +176,7 @@ std::shared_ptr<PSListController> SettingsApp::makeRootPage() {
     Class* pageClass = nullptr;
     if (location_.plistOnly) {
         // The entry file is the page; the framework's own page shows it.
-        pageClass = Class::of<PSListController>();
+        pageClass = standInPageClass_ ? standInPageClass_ : Class::of<PSListController>();
     } else {
         const Value& detail = location_.entry.get(PSDetailControllerClassKey);
         const Value& principal = bundle()->infoDictionary().get("NSPrincipalClass");
@@ -161,7 +187,7 @@ std::shared_ptr<PSListController> SettingsApp::makeRootPage() {
             if (!detailName.empty()) missing.push_back("the entry's detail class " + inQuotes(detailName));
             if ((pageClass = namedPageClass(principalName)) == nullptr) {
                 if (!principalName.empty()) missing.push_back("NSPrincipalClass " + inQuotes(principalName));
-                pageClass = basePageClass();
+                pageClass = standInPageClass();
                 rootIsStandIn_ = true;
             }
         }
@@ -169,7 +195,7 @@ std::shared_ptr<PSListController> SettingsApp::makeRootPage() {
             std::string what = missing.empty() ? std::string("the entry names no page class")
                                                : missing.front() + (missing.size() > 1 ? " and " + missing[1] : "") +
                                                      (missing.size() > 1 ? " are" : " is") + " not available";
-            report("root page: " + what + "; using " + pageClass->name());
+            report("root page: " + what + "; using " + (rootIsStandIn_ ? standInName() : pageClass->name()));
         }
     }
     auto page = pageClass->createInstanceAs<PSListController>();
@@ -285,7 +311,7 @@ void SettingsApp::checkRow(PSListController& page, const std::shared_ptr<PSSpeci
     Class* detailClass = detail.empty() ? nullptr : Class::named(detail);
     if (!detail.empty() && (!detailClass || !detailClass->isSubclassOfClass(Class::of<UIViewController>()))) {
         bool list = row->cellType() == PSLinkListCell;
-        Class* standIn = list ? Class::of<PSListItemsController>() : basePageClass();
+        Class* standIn = list ? Class::of<PSListItemsController>() : standInPageClass();
         row->setDetailControllerClass(standIn);
         std::string plistName = list ? std::string() : guessPlistName(detail);
         bool known = std::any_of(pendingPlists_.begin(), pendingPlists_.end(),
@@ -294,8 +320,8 @@ void SettingsApp::checkRow(PSListController& page, const std::shared_ptr<PSSpeci
         std::string shows = list ? std::string("its choices")
                           : plistName.empty() ? std::string("no rows (no plist of the bundle matches the name)")
                                               : plistName + ".plist";
-        report("detail class " + inQuotes(detail) + " is not available; its page is " + standIn->name() + " showing " +
-               shows);
+        report("detail class " + inQuotes(detail) + " is not available; its page is " +
+               (list ? std::string(standIn->name()) : standInName()) + " showing " + shows);
     }
 
     auto target = row->target();
@@ -347,7 +373,7 @@ bool SettingsApp::goBack() { return navigation_ && navigation_->popViewControlle
 std::shared_ptr<PSListController> SettingsApp::pushPlist(const std::string& plistName) {
     auto parent = topPage();
     if (!parent || std::find(plistNames_.begin(), plistNames_.end(), plistName) == plistNames_.end()) return nullptr;
-    Class* pageClass = basePageClass();
+    Class* pageClass = standInPageClass();
     auto row = PSSpecifier::preferenceSpecifierNamed(PathUtilities::lastPathComponent(plistName), parent, "", "",
                                                      pageClass, PSLinkCell, nullptr);
     pendingPlists_.emplace_back(row, plistName);

@@ -20,6 +20,8 @@
 //   readPreferenceValue: / setPreferenceValue:specifier:; actions nobody answers, missing
 //   header or footer view classes and preference domains that are not plain names are
 //   reported, and do nothing.
+// A stand-in file (Options::standInsFile, BundleStandIns) answers for the bundle's code: the
+// pages standing in for its controllers then answer the selectors the file names.
 #pragma once
 
 #include <memory>
@@ -30,6 +32,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/prefs/pages/PSListController.h"
+#include "platform/prefs/app/BundleStandIns.h"
 #include "platform/prefs/app/PreferenceBundleLocator.h"
 #include "platform/prefs/app/SettingsNavigationController.h"
 #include "platform/ui/views/UIWindow.h"
@@ -41,6 +44,8 @@ public:
     struct Options {
         std::optional<std::string> entryFile;  // an explicit entry instead of the search
         std::optional<std::string> plistName;  // show this plist as the first page
+        // A stand-in file (BundleStandIns) answering for the bundle's own code.
+        std::optional<std::string> standInsFile;
     };
 
     // Opens the bundle at `path` (see PreferenceBundleLocator::locate). An error when no
@@ -78,6 +83,10 @@ public:
     // Pushes a page showing one of the bundle's plists on top of the stack, as a bundle
     // controller pushing it would; nullptr when the plist is not one of the bundle's.
     std::shared_ptr<PSListController> pushPlist(const std::string& plistName);
+    // The plist a stand-in page shows for a missing page class: the bundle plist whose name
+    // the class name holds, the longest such ("BetterAlarmTimerController" -> "Timer"); ""
+    // when none does.
+    std::string guessPlistName(const std::string& className) const;
 
 private:
     SettingsApp() = default;
@@ -89,7 +98,6 @@ private:
     void preparePage(const std::shared_ptr<UIViewController>& controller);
     void checkRows(PSListController& page);
     void checkRow(PSListController& page, const std::shared_ptr<PSSpecifier>& row);
-    std::string guessPlistName(const std::string& className) const;
     void report(const std::string& message);
     // Reports a strings table of the plist that exists but does not parse.
     void checkStringsTable(const std::string& plistName);
@@ -102,6 +110,12 @@ private:
     std::shared_ptr<SettingsNavigationController> navigation_;
     std::shared_ptr<PSListController> rootPage_;
     bool rootIsStandIn_ = false;  // the root page's class is not the bundle's own
+    std::optional<BundleStandIns> standIns_;
+    Class* standInPageClass_ = nullptr;  // the stand-in file's page class, when there is a file
+    // The class of a page standing in for the bundle's missing controllers.
+    Class* standInPageClass() const;
+    // How a stand-in page class is named in notes.
+    std::string standInName() const;
     std::vector<std::string> fallbacks_;
     std::set<std::string> reported_;
     // Rows whose detail class fell back, with the plist their page loads ("" for none).

@@ -303,6 +303,10 @@ std::shared_ptr<UITraitCollection> UIViewController::traitCollection() const {
     return UIScreen::mainScreen()->traitCollection();
 }
 
+void UIViewController::traitCollectionDidChange(const std::shared_ptr<UITraitCollection>& previousTraitCollection) {
+    OVP_REPLACEABLE(void, "traitCollectionDidChange:", previousTraitCollection);
+}
+
 void UIViewController::deliverTraitsIfFirst() {
     if (traitsDelivered_) return;
     traitsDelivered_ = true;

@@ -131,9 +131,9 @@ public:
     // traitCollectionDidChange: with no previous traits; later changes of the screen's traits
     // reach every controller shown in a window.
     std::shared_ptr<UITraitCollection> traitCollection() const;
-    virtual void traitCollectionDidChange(const std::shared_ptr<UITraitCollection>& previousTraitCollection) {
-        (void)previousTraitCollection;
-    }
+    // Does nothing; a category that registers "traitCollectionDidChange:" (the firm-press
+    // registration of list pages) is reached from here too.
+    virtual void traitCollectionDidChange(const std::shared_ptr<UITraitCollection>& previousTraitCollection);
 
     bool isEditing() const { return editing_; }
     virtual void setEditing(bool editing, bool animated);

@@ -16,14 +16,20 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title>ovp preview</title>
 <style>
-  :root { --tint: #007aff; --bg: #f2f2f7; --cell: #ffffff; --sep: #c6c6c8; --label: #000; --second: #8e8e93; }
+  :root { --tint: #007aff; --bg: #f2f2f7; --cell: #ffffff; --sep: #c6c6c8; --label: #000; --second: #8e8e93;
+          --bar: rgba(249,249,249,.94); --header: #6d6d72; --pressed: #d1d1d6; --chevron: #c4c4c7;
+          --switch-off: #e9e9ea; --segments: #e3e3e8; --segment-on: #fff; --dialog: rgba(242,242,242,.97); }
+  /* The Settings app's dark appearance. */
+  :root.dark { --bg: #000; --cell: #1c1c1e; --sep: #38383a; --label: #fff; --second: #98989f;
+               --bar: rgba(22,22,23,.94); --header: #8d8d93; --pressed: #2c2c2e; --chevron: #5a5a5e;
+               --switch-off: #39393d; --segments: #2c2c2e; --segment-on: #636366; --dialog: rgba(44,44,46,.97); }
   * { box-sizing: border-box; }
   body { margin: 0; font: 17px -apple-system, system-ui, "SF Pro Text", "Helvetica Neue", Helvetica, Arial, sans-serif;
          background: #d9d9de; color: var(--label); display: flex; gap: 24px; padding: 24px; align-items: flex-start; }
   #phone { width: 375px; min-height: 700px; background: var(--bg); border-radius: 36px; overflow: hidden;
            box-shadow: 0 8px 30px rgba(0,0,0,.25); position: relative; flex: none; }
   #navbar { height: 52px; display: grid; grid-template-columns: 1fr auto 1fr; align-items: center; padding: 0 10px;
-            background: rgba(249,249,249,.94); border-bottom: 0.5px solid var(--sep); }
+            background: var(--bar); border-bottom: 0.5px solid var(--sep); }
   #navbar .title { font-weight: 600; text-align: center; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
   #navbar .side { display: flex; gap: 12px; }
   #navbar .side.right { justify-content: flex-end; }
@@ -32,20 +38,22 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
   #back::before { content: "\2039  "; font-size: 26px; line-height: 0; position: relative; top: 2px; }
   #content { padding: 0 0 40px; overflow-y: auto; max-height: 760px; }
   .group { margin: 0 16px; }
-  .header { color: #6d6d72; font-size: 13px; text-transform: uppercase; padding: 22px 16px 7px; }
-  .footer { color: #6d6d72; font-size: 13px; padding: 7px 16px 0; }
+  .header { color: var(--header); font-size: 13px; text-transform: uppercase; padding: 22px 16px 7px; }
+  .footer { color: var(--header); font-size: 13px; padding: 7px 16px 0; }
   .rows { background: var(--cell); border-radius: 10px; overflow: hidden; }
   .nohead { height: 22px; }
   .row { display: flex; align-items: center; gap: 10px; padding: 0 16px; min-height: 44px; position: relative;
          cursor: default; user-select: none; }
   .row + .row::before { content: ""; position: absolute; top: 0; left: 16px; right: 0; border-top: 0.5px solid var(--sep); }
   .row.tappable { cursor: pointer; }
-  .row.tappable:active { background: #d1d1d6; }
+  .row.tappable:active { background: var(--pressed); }
+  .row.revealed { animation: reveal 1.6s ease-out; }
+  @keyframes reveal { from { background: color-mix(in srgb, var(--tint) 35%, var(--cell)); } to { background: var(--cell); } }
   .row.disabled { opacity: .45; }
   .row .icon { width: 29px; height: 29px; border-radius: 7px; background: var(--tint); flex: none; }
   .row .title { flex: 1 1 auto; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
   .row .detail { color: var(--second); white-space: nowrap; }
-  .row .chevron::after { content: "\203A"; color: #c4c4c7; font-size: 24px; }
+  .row .chevron::after { content: "\203A"; color: var(--chevron); font-size: 24px; }
   .row .check::after { content: "\2713"; color: var(--tint); font-weight: 600; }
   .row input[type=text] { flex: 1 1 auto; border: 0; font: inherit; text-align: right; color: var(--second);
                           background: transparent; min-width: 60px; }
@@ -53,30 +61,30 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
   .row input[type=range] { flex: 1 1 auto; accent-color: var(--tint); min-width: 80px; }
   .row[data-kind=slider] .title, .row[data-kind=text] .title { flex: 0 0 auto; max-width: 55%; }
   .row .value { color: var(--second); font-size: 15px; min-width: 36px; text-align: right; }
-  .switch { width: 51px; height: 31px; border-radius: 16px; background: #e9e9ea; border: 0; position: relative;
+  .switch { width: 51px; height: 31px; border-radius: 16px; background: var(--switch-off); border: 0; position: relative;
             cursor: pointer; flex: none; transition: background .2s; }
   .switch::after { content: ""; position: absolute; top: 2px; left: 2px; width: 27px; height: 27px; border-radius: 50%;
                    background: #fff; box-shadow: 0 2px 4px rgba(0,0,0,.2); transition: left .2s; }
   .switch.on { background: var(--switch, #34c759); }
   .switch.on::after { left: 22px; }
-  .segments { display: flex; background: #e3e3e8; border-radius: 8px; padding: 2px; flex: 1 1 auto; }
+  .segments { display: flex; background: var(--segments); border-radius: 8px; padding: 2px; flex: 1 1 auto; }
   .segments button { flex: 1; border: 0; background: none; font: 13px inherit; padding: 5px 4px; border-radius: 6px;
-                     cursor: pointer; }
-  .segments button.selected { background: #fff; box-shadow: 0 1px 3px rgba(0,0,0,.15); }
+                     cursor: pointer; color: var(--label); }
+  .segments button.selected { background: var(--segment-on); box-shadow: 0 1px 3px rgba(0,0,0,.15); }
   #modal { position: absolute; inset: 0; background: rgba(0,0,0,.35); display: none; align-items: center;
            justify-content: center; }
   #modal.sheet { align-items: flex-end; padding-bottom: 20px; }
   #modal.shown { display: flex; }
-  .dialog { width: 270px; background: rgba(242,242,242,.97); border-radius: 14px; text-align: center; overflow: hidden; }
+  .dialog { width: 270px; background: var(--dialog); border-radius: 14px; text-align: center; overflow: hidden; }
   .sheet .dialog { width: 355px; background: none; }
   .dialog .texts { padding: 19px 16px; }
-  .sheet .dialog .texts { background: rgba(242,242,242,.97); border-radius: 14px 14px 0 0; }
+  .sheet .dialog .texts { background: var(--dialog); border-radius: 14px 14px 0 0; }
   .dialog .atitle { font-weight: 600; }
   .dialog .fields input { display: block; width: 100%; margin-top: 10px; font: 13px inherit; padding: 5px 6px;
                           border: 0.5px solid var(--sep); border-radius: 5px; }
   .dialog .amessage { font-size: 13px; margin-top: 4px; white-space: pre-wrap; }
   .dialog .actions button { display: block; width: 100%; border: 0; border-top: 0.5px solid var(--sep);
-         background: rgba(242,242,242,.97); color: var(--tint); font: inherit; padding: 11px; cursor: pointer; }
+         background: var(--dialog); color: var(--tint); font: inherit; padding: 11px; cursor: pointer; }
   .dialog .actions button.cancel { font-weight: 600; }
   .dialog .actions button.destructive { color: #ff3b30; }
   .sheet .dialog .actions button.cancel { margin-top: 8px; border-radius: 14px; border: 0; }
@@ -92,7 +100,8 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
   #peek .pactions { width: 320px; background: var(--cell); border-radius: 14px; overflow: hidden; }
   #peek .pactions:empty { display: none; }
   #peek .pactions button { display: block; width: 100%; padding: 12px; border-top: 0.5px solid var(--sep); }
-  #panel { flex: 1 1 auto; min-width: 320px; max-width: 640px; font-size: 14px; }
+  /* The author's panel keeps its light look in either appearance. */
+  #panel { flex: 1 1 auto; min-width: 320px; max-width: 640px; font-size: 14px; color: #000; }
   #panel section { background: #fff; border-radius: 10px; padding: 12px 16px; margin-bottom: 16px; }
   #panel h2 { font-size: 13px; text-transform: uppercase; color: #6d6d72; margin: 0 0 8px; }
   #panel ol { margin: 0; padding-left: 20px; font-family: ui-monospace, Menlo, monospace; font-size: 12px; }
@@ -102,6 +111,17 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
   .message.error { background: #ffe5e3; color: #a1140c; }
   .empty { color: var(--second); }
   .hint { color: var(--second); font-size: 12px; }
+  #panel label { display: flex; gap: 8px; align-items: center; }
+  #searchfield { width: 100%; font: inherit; padding: 6px 8px; border: 0.5px solid #c6c6c8; border-radius: 8px; }
+  #search ol { font-family: inherit; font-size: 13px; margin-top: 8px; }
+  #search li { cursor: pointer; padding: 3px 0; }
+  #search li:hover { color: #007aff; }
+  #search .where { color: #8e8e93; }
+  /* A screenshot (?shot=1): the phone's screen alone, edge to edge. */
+  body.shot { padding: 0; display: block; background: var(--bg); }
+  body.shot #panel { display: none; }
+  body.shot #phone { width: 100%; min-height: 100vh; border-radius: 0; box-shadow: none; }
+  body.shot #content { max-height: none; overflow: visible; }
 </style>
 </head>
 <body>
@@ -116,6 +136,11 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
     <div class="fields"></div></div><div class="actions"></div></div></div>
 </div>
 <div id="panel">
+  <section id="search"><h2>Search</h2>
+    <input type="search" id="searchfield" placeholder="Label, footer or key" autocomplete="off">
+    <ol class="results"></ol><div class="empty"></div></section>
+  <section id="appearance"><h2>Appearance</h2>
+    <label><input type="checkbox" id="darktoggle"> Dark appearance</label></section>
   <section id="messages"><h2>Messages</h2><div class="list"></div></section>
   <section id="notifications"><h2>Darwin notifications</h2><ol></ol><div class="empty">none posted</div></section>
   <section id="preferences"><h2>Preference files</h2><div class="list"></div></section>
@@ -124,6 +149,8 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
 <script>
 "use strict";
 let lastText = "";
+// The row (or group, with row null) a search result opened; marked until the next act.
+let revealed = null;
 let busy = false;
 // Requests are numbered so that a slow answer never draws over a newer one.
 let requested = 0;
@@ -138,6 +165,7 @@ function el(tag, className, text) {
 
 async function send(event) {
   busy = true;
+  revealed = null;
   const number = ++requested;
   try {
     const response = await fetch("/api/event", { method: "POST", headers: { "Content-Type": "application/json" },
@@ -162,9 +190,14 @@ function drawRow(row) {
   node.dataset.row = row.row;
   node.dataset.kind = row.kind;
   if (row.key) node.dataset.key = row.key;
+  if (revealed && revealed.section === row.section && revealed.row === row.row) {
+    node.classList.add("revealed");
+    node.dataset.revealed = "true";
+  }
   if (row.height && row.height !== 44) node.style.minHeight = row.height + "px";
   if (!row.enabled) node.classList.add("disabled");
-  if (row.background) node.style.background = row.background;
+  // White is the standard cell; leaving it to the style lets the dark appearance draw it.
+  if (row.background && row.background.toLowerCase() !== "#ffffff") node.style.background = row.background;
   if (row.image) node.appendChild(el("div", "icon"));
   const title = el("div", "title", row.title);
   if (row.textColor && row.textColor !== "#000000") title.style.color = row.textColor;
@@ -253,6 +286,7 @@ function drawScreen(screen) {
   screen.groups.forEach((group) => {
     const node = el("div", "group");
     node.dataset.section = group.section;
+    if (revealed && revealed.row === null && revealed.section === group.section) node.dataset.revealed = "true";
     node.appendChild(group.header ? el("div", "header", group.header) : el("div", "nohead"));
     if (group.rows.length) {
       const rows = el("div", "rows");
@@ -354,6 +388,76 @@ async function poll() {
   }
   setTimeout(poll, 250);
 }
+// ?dark=1 starts in the dark appearance, ?shot=1 shows the phone's screen alone (for `ovp shot`).
+const params = new URLSearchParams(location.search);
+const darkToggle = document.getElementById("darktoggle");
+function setDark(on) {
+  document.documentElement.classList.toggle("dark", on);
+  darkToggle.checked = on;
+}
+setDark(params.get("dark") === "1");
+darkToggle.addEventListener("change", () => setDark(darkToggle.checked));
+if (params.get("shot") === "1") document.body.classList.add("shot");
+
+// Settings search: matches as the author types; a click opens the row's page and shows the row.
+const searchField = document.getElementById("searchfield");
+let searchTimer = null;
+let searchNumber = 0;
+searchField.addEventListener("input", () => {
+  clearTimeout(searchTimer);
+  searchTimer = setTimeout(runSearch, 150);
+});
+async function runSearch() {
+  const query = searchField.value.trim();
+  const number = ++searchNumber;
+  const list = document.querySelector("#search .results");
+  const note = document.querySelector("#search .empty");
+  if (!query) {
+    list.replaceChildren();
+    note.textContent = "";
+    return;
+  }
+  try {
+    const response = await fetch("/api/search?q=" + encodeURIComponent(query), { cache: "no-store" });
+    const answer = await response.json();
+    if (number !== searchNumber) return;
+    list.replaceChildren();
+    answer.matches.forEach((match) => {
+      const item = el("li", "result");
+      item.appendChild(el("span", "where", match.path.join(" \u203A ") + " \u203A "));
+      item.appendChild(el("span", "label", match.label || match.key || ""));
+      if (match.matched.indexOf("label") < 0) item.appendChild(el("span", "where", "  (" + match.matched.join(", ") + ")"));
+      item.addEventListener("click", () => openMatch(match));
+      list.appendChild(item);
+    });
+    note.textContent = answer.matches.length ? "" : "no row matches";
+  } catch (failure) {
+    console.warn("preview: the search did not answer", failure);
+  }
+}
+async function openMatch(match) {
+  busy = true;
+  const number = ++requested;
+  try {
+    const response = await fetch("/api/open", { method: "POST", headers: { "Content-Type": "application/json" },
+                                                body: JSON.stringify({ route: match.route, item: match.item }) });
+    const screen = await response.json();
+    if (!screen.ok && screen.error) console.warn("preview:", screen.error);
+    revealed = screen.reveal || null;
+    show(screen, true, number);
+    if (revealed) {
+      const where = '[data-section="' + revealed.section + '"]';
+      const node = revealed.row === null ? document.querySelector("#content .group" + where)
+                 : document.querySelector("#content .row" + where + '[data-row="' + revealed.row + '"]');
+      if (node) node.scrollIntoView({ block: "center" });
+    }
+  } catch (failure) {
+    console.warn("preview: the server did not answer", failure);
+  } finally {
+    busy = false;
+  }
+}
+
 document.getElementById("peekpop").addEventListener("click", () => send({ type: "peekPop" }));
 document.getElementById("peekrelease").addEventListener("click", () => send({ type: "peekRelease" }));
 poll();

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/loop/DispatchQueue.h"
 #include "tools/ovp/preview/PreviewPage.h"
+#include "tools/ovp/preview/PreviewSearch.h"
 #include "tools/ovp/preview/PreviewSession.h"
 
 namespace ovp::preview {
@@ -56,7 +57,8 @@ void refuse(httplib::Response& response, int status, const std::string& why) {
 
 }  // namespace
 
-PreviewServer::PreviewServer(PreviewSession& session) : session_(session) {}
+PreviewServer::PreviewServer(PreviewSession& session)
+    : session_(session), search_(std::make_unique<PreviewSearch>(session)) {}
 
 PreviewServer::~PreviewServer() { stop(); }
 
@@ -125,6 +127,19 @@ void PreviewServer::installRoutes() {
             return;
         }
         sendJson(response, onMainThread([this, event = std::move(event)] { return session_.handleEvent(event); }));
+    });
+    // Settings search: the matches for ?q=, and opening the page of one of them.
+    server_->Get("/api/search", [this](const httplib::Request& request, httplib::Response& response) {
+        std::string query = request.get_param_value("q");
+        sendJson(response, onMainThread([this, query = std::move(query)] { return search_->search(query); }));
+    });
+    server_->Post("/api/open", [this](const httplib::Request& request, httplib::Response& response) {
+        json match = json::parse(request.body, nullptr, false);
+        if (match.is_discarded() || !match.is_object()) {
+            refuse(response, 400, "the search result is not a JSON object");
+            return;
+        }
+        sendJson(response, onMainThread([this, match = std::move(match)] { return search_->open(match); }));
     });
 }
 

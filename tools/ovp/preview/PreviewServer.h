@@ -3,6 +3,8 @@
 //   GET  /            the preview page (PreviewPage)
 //   GET  /api/screen  the current screen as JSON
 //   POST /api/event   applies a user's act (JSON body, see PreviewEvents); answers the new screen
+//   GET  /api/search  settings search: ?q=TEXT answers the matching rows (PreviewSearch)
+//   POST /api/open    opens the page of a search match (JSON body); answers the new screen
 //
 // Requests whose Host is not this server's address, or that come from a page of another origin
 // (an Origin header that is not this server), are refused with 403, so that other sites open in
@@ -25,6 +27,7 @@ class Server;
 
 namespace ovp::preview {
 
+class PreviewSearch;
 class PreviewSession;
 
 class PreviewServer {
@@ -53,6 +56,7 @@ private:
     void installRoutes();
 
     PreviewSession& session_;
+    std::unique_ptr<PreviewSearch> search_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;

@@ -44,13 +44,16 @@ std::string wallClockTime() {
 
 PreviewSession::PreviewSession(std::string bundlePath) : bundlePath_(std::move(bundlePath)) {}
 
+PreviewSession::PreviewSession(std::string bundlePath, SettingsApp::Options appOptions)
+    : bundlePath_(std::move(bundlePath)), appOptions_(std::move(appOptions)) {}
+
 PreviewSession::~PreviewSession() { DarwinNotifyCenter::center().setPostHook({}); }
 
 void PreviewSession::open() {
     openedAt_ = RunLoop::main().now();
     DarwinNotifyCenter::center().setPostHook([this](const std::string& name) { recordNotification(name); });
 
-    auto opened = SettingsApp::open(bundlePath_);
+    auto opened = SettingsApp::open(bundlePath_, appOptions_);
     if (!opened) {
         report("the bundle " + bundlePath_ + " does not load: " + opened.error().description, true);
         return;

@@ -17,9 +17,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/files/Bundle.h"
+#include "platform/prefs/app/SettingsApp.h"
 
 namespace ovp {
-class SettingsApp;
 class UINavigationController;
 }  // namespace ovp
 
@@ -37,7 +37,9 @@ public:
         std::string time;    // the wall-clock time of the post, "HH:MM:SS.mmm" UTC
     };
 
+    // `appOptions`: how the Settings app opens the bundle (its first page's plist, ...).
     explicit PreviewSession(std::string bundlePath);
+    PreviewSession(std::string bundlePath, SettingsApp::Options appOptions);
     ~PreviewSession();
     PreviewSession(const PreviewSession&) = delete;
     PreviewSession& operator=(const PreviewSession&) = delete;
@@ -54,6 +56,8 @@ public:
 
     std::shared_ptr<UINavigationController> navigationController() const { return navigation_; }
     std::shared_ptr<Bundle> bundle() const { return bundle_; }
+    std::shared_ptr<SettingsApp> app() const { return app_; }
+    const std::string& bundlePath() const { return bundlePath_; }
 
     // Safe from any thread: the notify center's hook calls it on the posting thread.
     void recordNotification(const std::string& name);
@@ -70,6 +74,7 @@ public:
 
 private:
     std::string bundlePath_;
+    SettingsApp::Options appOptions_;
     std::shared_ptr<Bundle> bundle_;
     std::shared_ptr<SettingsApp> app_;
     std::shared_ptr<UINavigationController> navigation_;

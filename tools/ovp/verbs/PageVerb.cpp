@@ -1,4 +1,4 @@
-// `ovp page BUNDLE [--plist NAME] [--root DIR] [--json]`: opens a preference bundle in the
+// `ovp page BUNDLE [--plist NAME] [--root DIR] [--json] [--standins FILE]`: opens a preference bundle in the
 // headless Settings app and prints its first page (or the named plist's page): per row, in
 // display order, its group, cell type, label, key, current value (the page's own read, on
 // the device root), height and enabled state. The fallbacks the app took for the bundle's
@@ -9,6 +9,8 @@
 //    "cellType", "label", "key", "value", "height", "hidden", "enabled"}, ...],
 //    "fallbacks": [...]}
 // `height` is null for a row of the standard height; `hidden` is true for a row of height 0.
+// A row with a list of choices adds "values", "titles" and "valueTitle" (the title of its value).
+// --standins FILE answers for the bundle's own code (data sources, actions, getters).
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -33,6 +35,7 @@ struct PageOptions {
     std::string bundle;
     std::string plist;
     std::string root;
+    std::string standIns;
     bool json = false;
 };
 
@@ -84,13 +87,21 @@ json describeRow(PSListController& page, const std::shared_ptr<PSSpecifier>& row
     out["label"] = label.isNull() && row->name().empty() ? json(nullptr) : json(row->name());
     const Value& key = row->propertyForKey(PSKeyNameKey);
     out["key"] = key.isString() ? json(*key.asString()) : json(nullptr);
-    out["value"] = showsValue(row->cellType()) ? toJson(row->performGetter()) : json(nullptr);
+    Value value = showsValue(row->cellType()) ? row->performGetter() : Value();
+    out["value"] = toJson(value);
     const Value& height = row->propertyForKey(PSTableCellHeightKey);
     bool hasHeight = !height.isNull() && height.doubleValue() >= 0;
     out["height"] = hasHeight ? toJson(Value(height.doubleValue())) : json(nullptr);
     out["hidden"] = hasHeight && height.doubleValue() == 0;
     const Value& enabled = row->propertyForKey(PSEnabledKey);
     out["enabled"] = enabled.isNull() || enabled.boolValue();
+    // A list of choices (validValues or a data source): its values, titles and the title shown.
+    if (!row->values().empty()) {
+        out["values"] = toJson(Value(row->values()));
+        out["titles"] = toJson(Value(row->titles()));
+        auto title = row->titleForValue(value);
+        out["valueTitle"] = title ? json(*title) : json(nullptr);
+    }
     return out;
 }
 
@@ -117,6 +128,7 @@ void run(const PageOptions& options) {
     UIHost::reset();
     SettingsApp::Options appOptions;
     if (!options.plist.empty()) appOptions.plistName = options.plist;
+    if (!options.standIns.empty()) appOptions.standInsFile = options.standIns;
     auto opened = SettingsApp::open(options.bundle, appOptions);
     if (!opened) throw CommandError("page: " + opened.error().description);
     auto app = *opened;
@@ -150,6 +162,7 @@ const VerbRegistration registration(60, [](CLI::App& app) {
     page->add_option("--plist", options->plist, "Show this plist of the bundle instead of its first page");
     page->add_option("--root", options->root, "Device root folder the values are read from");
     page->add_flag("--json", options->json, "Print one JSON object");
+    page->add_option("--standins", options->standIns, "Stand-in file answering for the bundle's own code");
     page->callback([options] { run(*options); });
 });
 

@@ -1,4 +1,4 @@
-// `ovp preview BUNDLE [--root DIR] [--port N]`: opens a preference bundle in the headless
+// `ovp preview BUNDLE [--root DIR] [--port N] [--standins FILE]`: opens a preference bundle in the headless
 // Settings app and serves its pages as a web page on http://127.0.0.1:PORT/ until interrupted.
 // The address goes to standard output as one line (with the port really bound, for --port 0).
 //
@@ -35,6 +35,7 @@ extern "C" void onStopSignal(int) {
 struct PreviewOptions {
     std::string bundle;
     std::string root;
+    std::string standIns;
     int port = 8765;
 };
 
@@ -60,7 +61,9 @@ void run(const PreviewOptions& options) {
     std::signal(SIGPIPE, SIG_IGN);
 
     RunLoop::main().reset(std::make_shared<RealClock>());
-    preview::PreviewSession session(options.bundle);
+    SettingsApp::Options appOptions;
+    if (!options.standIns.empty()) appOptions.standInsFile = options.standIns;
+    preview::PreviewSession session(options.bundle, appOptions);
     session.open();
     preview::PreviewServer server(session);
     auto port = server.start(options.port);
@@ -93,6 +96,7 @@ const VerbRegistration registration(80, [](CLI::App& app) {
     CLI::App* command = app.add_subcommand("preview", "Serve a preference bundle's pages as a web page on 127.0.0.1");
     command->add_option("BUNDLE", options->bundle, "bundle folder (installed or source form) or entry file")->required();
     command->add_option("--root", options->root, "device root folder (default: the shared one)");
+    command->add_option("--standins", options->standIns, "stand-in file answering for the bundle's own code");
     command->add_option("--port", options->port, "port to listen on (0: any free port)")
         ->check(CLI::Range(0, 65535));
     command->callback([options] { run(*options); });

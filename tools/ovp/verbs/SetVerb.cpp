@@ -29,6 +29,7 @@ struct SetOptions {
     std::string value;
     std::string plist;
     std::string root;
+    std::string standIns;
 };
 
 // Longest the deferred work of one write may take (the notification delay and a margin).
@@ -97,6 +98,7 @@ void run(const SetOptions& options) {
     RunLoop::main().reset(nullptr);
     SettingsApp::Options open;
     if (!options.plist.empty()) open.plistName = options.plist;
+    if (!options.standIns.empty()) open.standInsFile = options.standIns;
     auto app = SettingsApp::open(options.bundle, open);
     if (!app) throw CommandError("set: " + options.bundle + ": " + app.error().description);
     auto page = (*app)->topPage();
@@ -139,6 +141,7 @@ const VerbRegistration registration(45, [](CLI::App& app) {
     command->add_option("VALUE", options->value, "the value, as the row's kind reads it")->required();
     command->add_option("--plist", options->plist, "the page's plist name (default: the bundle's first page)");
     command->add_option("--root", options->root, "device root folder (default: the shared one)");
+    command->add_option("--standins", options->standIns, "stand-in file answering for the bundle's own code");
     command->callback([options] { run(*options); });
 });
 

@@ -141,6 +141,15 @@ TEST(TextPropertyListReader, RefusesMalformedText) {
     auto error = PropertyList::read(toBytes("{\n a = b;\n c = d\n}"));
     ASSERT_FALSE(error.ok());
     EXPECT_NE(error.error().description.find("line 4"), std::string::npos) << error.error().description;
+    EXPECT_EQ(error.error().line, 4u);
+    // Where a strings table stopped: an unterminated string runs to the end of the text; a
+    // missing ';' stops at the next entry.
+    auto table = PropertyList::readStrings(toBytes("\"A\" = \"a\";\n\"B\" = \"b;\n"));
+    ASSERT_FALSE(table.ok());
+    EXPECT_EQ(table.error().line, 3u) << table.error().description;
+    auto missing = PropertyList::readStrings(toBytes("\"A\" = \"a\";\n\"B\" = \"b\"\n\"C\" = \"c\";\n"));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().line, 3u) << missing.error().description;
 }
 
 TEST(StringsTable, ReadsEveryFormAFileComesIn) {

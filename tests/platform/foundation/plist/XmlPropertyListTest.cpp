@@ -364,6 +364,40 @@ TEST(XmlPropertyListReader, RefusesMalformedDocuments) {
     }
 }
 
+TEST(XmlPropertyListReader, ErrorsNameTheLineWhereReadingStopped) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t line;
+    };
+    const Case cases[] = {
+        {"mismatched end tag", document("<dict>\n\t<key>a</key>\n\t<string>b</string>\n</array>\n"), 7},
+        {"bad integer", document("<array>\n\t<integer>1</integer>\n\t<integer>x</integer>\n</array>\n"), 6},
+        {"key without a value", document("<dict>\n\t<key>a</key>\n</dict>\n"), 5},
+        {"unknown element", document("<array>\n\n\t<foo/>\n</array>\n"), 6},
+        {"unterminated comment before the root", "\n\n<!-- no end\n<plist/>", 3},
+        {"UTF-16 lines count as text lines",
+         [] {
+             std::string utf8 = "<plist>\n<array>\n<real>x</real>\n</array>\n</plist>\n";
+             std::string sixteen("\xFF\xFE", 2);
+             for (char c : utf8) sixteen += std::string{c, '\0'};
+             return sixteen;
+         }(),
+         3},
+    };
+    for (const auto& c : cases) {
+        auto value = PropertyList::read(toBytes(c.text));
+        ASSERT_FALSE(value.ok()) << c.name;
+        EXPECT_EQ(value.error().line, c.line) << c.name << ": " << value.error().description;
+        EXPECT_NE(value.error().description.find("line " + std::to_string(c.line)), std::string::npos) << c.name;
+    }
+    // A binary plist has no lines.
+    Bytes binary = {'b', 'p', 'l', 'i', 's', 't', '0', '0', 0x08};
+    auto value = PropertyList::read(binary);
+    ASSERT_FALSE(value.ok());
+    EXPECT_EQ(value.error().line, 0u);
+}
+
 TEST(XmlPropertyListReader, RefusesNumbersAndDatesOutsideTheirSyntax) {
     struct Case {
         const char* element;

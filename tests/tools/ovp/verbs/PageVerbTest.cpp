@@ -135,5 +135,34 @@ TEST_F(PageVerbTest, FailuresAreOneLine) {
     EXPECT_NE(error().find("nowhere"), std::string::npos);
 }
 
+// The example ships a stand-in file for its controller's code: the Theme row's titles and
+// values come from its data source selectors.
+TEST_F(PageVerbTest, AStandInFileServesTheTitlesDataSource) {
+    const std::string example = quoted(std::filesystem::path(OVP_SOURCE_DIR) / "examples/ExamplePrefs");
+    json out = pageJson(example + " --standins " + quoted(std::filesystem::path(OVP_SOURCE_DIR) / "examples/ExamplePrefs/standins.plist"));
+    json theme;
+    for (const json& row : out["rows"]) {
+        if (row["key"] == "theme") theme = row;
+    }
+    ASSERT_TRUE(theme.is_object()) << out.dump(1);
+    EXPECT_EQ(theme["values"], json({"system", "light", "dark"}));
+    EXPECT_EQ(theme["titles"], json({"Follow the System", "Light", "Dark"}));
+    EXPECT_EQ(theme["value"], "system");
+    EXPECT_EQ(theme["valueTitle"], "Follow the System");
+    for (const json& note : out["fallbacks"]) {
+        EXPECT_EQ(note.get<std::string>().find("showAbout:"), std::string::npos) << note;
+    }
+    // Without the file the data source has nobody to answer: no choices, and the action's note.
+    json bare = pageJson(example);
+    for (const json& row : bare["rows"]) {
+        if (row["key"] == "theme") EXPECT_FALSE(row.contains("titles")) << row.dump();
+    }
+    EXPECT_NE(bare["fallbacks"].dump().find("showAbout:"), std::string::npos);
+    // A file that is not one fails the command.
+    test::writeText(folder_ / "bad.plist", "{ sel = text; }");
+    EXPECT_EQ(page(example + " --standins " + quoted(folder_ / "bad.plist")), 1);
+    EXPECT_NE(error().find("\"sel\" is not a dictionary"), std::string::npos) << error();
+}
+
 }  // namespace
 }  // namespace ovp

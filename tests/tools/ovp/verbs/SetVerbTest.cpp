@@ -104,5 +104,27 @@ TEST_F(SetVerbTest, WrongInputIsOneLineAndWritesNothing) {
     EXPECT_NE(err().find("no-bundle"), std::string::npos) << err();
 }
 
+// A list row whose choices come from the bundle's code takes a choice only with the stand-in
+// file that answers for that code.
+TEST(SetVerbStandInsTest, ADataSourcesValuesComeFromTheStandInFile) {
+    test::TemporaryFolder root;
+    const std::filesystem::path example = std::filesystem::path(OVP_SOURCE_DIR) / "examples/ExamplePrefs";
+    auto set = [&](const std::string& arguments) {
+        return test::shell(ovp + " set " + quoted(example) + " theme " + arguments + " --root " + quoted(root.path()) +
+                           " > /dev/null 2> " + quoted(root.path() / "err.txt"));
+    };
+    EXPECT_EQ(set("light"), 1);  // nobody lists the choices
+    const std::string standIns = " --standins " + quoted(example / "standins.plist");
+    EXPECT_EQ(set("light" + standIns), 0) << test::readText(root.path() / "err.txt");
+    EXPECT_EQ(set("purple" + standIns), 1);
+    EXPECT_NE(test::readText(root.path() / "err.txt").find("not one of them"), std::string::npos);
+    auto before = DeviceRoot::root();
+    DeviceRoot::setRoot(root.path());
+    auto stored = PreferenceStore::read("com.example.exampleprefs");
+    DeviceRoot::setRoot(before);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->get("theme"), Value("light"));
+}
+
 }  // namespace
 }  // namespace ovp

@@ -39,9 +39,10 @@ const outDir = argument("out");
 const domain = "com.example.exampleprefs";
 const notification = "com.example.exampleprefs/changed";
 
-function startPreview(root, folder) {
+function startPreview(root, folder, extra) {
   return new Promise((resolve, reject) => {
-    const child = spawn(ovp, ["preview", folder || bundle, "--root", root, "--port", "0"], { stdio: ["ignore", "pipe", "inherit"] });
+    const child = spawn(ovp, ["preview", folder || bundle, "--root", root, "--port", "0"].concat(extra || []),
+                        { stdio: ["ignore", "pipe", "inherit"] });
     let buffered = "";
     child.on("error", reject);
     child.on("exit", (code) => reject(new Error("ovp preview exited with status " + code + " before serving")));
@@ -109,7 +110,8 @@ async function main() {
   fs.mkdirSync(outDir, { recursive: true });
   await checkBrokenBundle();
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "ovp-preview-"));
-  const { child, url } = await startPreview(root);
+  // The example's stand-in file answers for its controller's code (the Theme row's data source).
+  const { child, url } = await startPreview(root, bundle, ["--standins", path.join(bundle, "standins.plist")]);
   let browser;
   try {
     // Other hosts and other sites are refused.
@@ -138,6 +140,8 @@ async function main() {
     await page.waitForSelector("body[data-ready=true]");
     await page.waitForSelector(".row[data-key=enabled]");
     check((await page.textContent("#navtitle")) === "Example", "the root page is not titled Example");
+    const theme = await page.textContent(".row[data-key=theme] .detail");
+    check(theme === "Follow the System", "the Theme row shows \"" + theme + "\", not its stand-in's title");
     await page.screenshot({ path: path.join(outDir, "root-page.png"), fullPage: true });
 
     const rowsOfFirstGroup = () => page.$$eval('.group[data-section="0"] .row', (rows) => rows.length);
@@ -188,6 +192,29 @@ async function main() {
     check(after === before + 1, "a burst of 3 flips posted " + (after - before) + " notifications, not 1");
     check(names[names.length - 1] === notification, "the last notification is " + names[names.length - 1]);
     await page.screenshot({ path: path.join(outDir, "after-burst.png"), fullPage: true });
+
+    // The settings search finds a row of the second page by its label and opens it there.
+    await page.fill("#searchfield", "log level");
+    await page.waitForSelector("#search .results li");
+    const results = await page.$$eval("#search .results li", (items) => items.map((item) => item.textContent));
+    check(results.length === 1 && /Advanced/.test(results[0]) && /Log Level/.test(results[0]),
+          "the search for \"log level\" found " + JSON.stringify(results));
+    await page.click("#search .results li");
+    await page.waitForFunction(() => document.getElementById("navtitle").textContent === "Advanced");
+    await page.waitForSelector(".row[data-revealed=true][data-key=logLevel]");
+    await page.fill("#searchfield", "no such setting anywhere");
+    await page.waitForFunction(() => document.querySelector("#search .empty").textContent === "no row matches");
+    await page.click("#back");
+    await page.waitForFunction(() => document.getElementById("navtitle").textContent === "Example");
+
+    // The dark appearance, and back.
+    await page.check("#darktoggle");
+    const dark = await page.$eval("#phone", (node) => getComputedStyle(node).backgroundColor);
+    check(dark === "rgb(0, 0, 0)", "the dark appearance draws the page in " + dark);
+    await page.screenshot({ path: path.join(outDir, "dark.png"), fullPage: true });
+    await page.uncheck("#darktoggle");
+    const light = await page.$eval("#phone", (node) => getComputedStyle(node).backgroundColor);
+    check(light === "rgb(242, 242, 247)", "the light appearance draws the page in " + light);
     console.log("browser test: passed; screenshots in " + outDir);
   } finally {
     if (browser) await browser.close();

@@ -1,0 +1,108 @@
+// Stand-ins for a bundle's own code, from a plist (see BundleStandIns.h).
+#include "platform/prefs/app/BundleStandIns.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <optional>
+
+#include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/net/Url.h"
+#include "platform/foundation/plist/PropertyList.h"
+#include "platform/prefs/pages/PSListController.h"
+#include "platform/runtime/Class.h"
+#include "platform/ui/app/UIApplication.h"
+#include "platform/ui/navigation/UIAlertAction.h"
+#include "platform/ui/navigation/UIAlertController.h"
+
+namespace ovp {
+
+namespace {
+
+Error standInError(const std::string& text) { return Error(BundleStandIns::kErrorDomain, EINVAL, text); }
+
+std::optional<std::string> text(const Dictionary& dictionary, const char* key) {
+    const Value& value = dictionary.get(key);
+    if (!value.isString()) return std::nullopt;
+    return *value.asString();
+}
+
+// What one selector does when it is sent.
+Value perform(const std::string& selector, const Dictionary& entry, PSListController& page,
+              const BundleStandIns::Host& host) {
+    if (const Dictionary* alert = entry.get("alert").asDictionary()) {
+        auto controller = UIAlertController::alertControllerWithTitle(text(*alert, "title"), text(*alert, "message"),
+                                                                      UIAlertControllerStyle::Alert);
+        controller->addAction(
+            UIAlertAction::actionWithTitle(text(*alert, "button").value_or("OK"), UIAlertActionStyle::Cancel));
+        page.presentViewController(controller, true, {});
+    }
+    if (auto address = text(entry, "url")) {
+        if (auto url = Url::URLWithString(*address)) {
+            UIApplication::sharedApplication()->openURL(*url, Dictionary(), {});
+            if (host.note) host.note("stand-in " + selector + " opened " + *address);
+        }
+    }
+    if (auto plist = text(entry, "push")) {
+        bool pushed = host.pushPlist && host.pushPlist(*plist);
+        if (!pushed && host.note) host.note("stand-in " + selector + ": " + *plist + ".plist is not a page of the bundle");
+    }
+    return entry.get("returns");
+}
+
+}  // namespace
+
+Result<BundleStandIns> BundleStandIns::read(const std::string& hostPath) {
+    auto bytes = FileSystem::readFile(hostPath, kMaximumFileSize);
+    if (!bytes) return standInError("stand-ins " + hostPath + ": " + bytes.error().description);
+    auto value = PropertyList::read(*bytes);
+    if (!value) return standInError("stand-ins " + hostPath + ": " + value.error().description);
+    if (!value->isDictionary()) return standInError("stand-ins " + hostPath + ": the root is not a dictionary");
+    return fromDictionary(*value->asDictionary(), hostPath);
+}
+
+Result<BundleStandIns> BundleStandIns::fromDictionary(const Dictionary& entries, const std::string& name) {
+    static const char* kKeys[] = {"returns", "alert", "url", "push"};
+    for (const auto& [selector, value] : entries) {
+        std::string where = "stand-ins " + name + ": \"" + selector + "\"";
+        if (selector.empty()) return standInError("stand-ins " + name + ": an empty selector");
+        const Dictionary* entry = value.asDictionary();
+        if (!entry) return standInError(where + " is not a dictionary");
+        for (const auto& [key, field] : *entry) {
+            if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
+                return standInError(where + " has \"" + key + "\", which is none of returns, alert, url, push");
+        }
+        if (entry->contains("alert") && !entry->get("alert").isDictionary())
+            return standInError(where + ": `alert` is not a dictionary of title, message and button");
+        if (entry->contains("url") && (!text(*entry, "url") || !Url::URLWithString(*text(*entry, "url"))))
+            return standInError(where + ": `url` is not an address");
+        if (entry->contains("push") && (!text(*entry, "push") || text(*entry, "push")->empty()))
+            return standInError(where + ": `push` is not a plist name");
+    }
+    BundleStandIns standIns;
+    standIns.path_ = name;
+    standIns.entries_ = entries;
+    return standIns;
+}
+
+Class* BundleStandIns::makePageClass(Class* pageClass, Host host) const {
+    static std::atomic<int> made{0};
+    if (!pageClass) return nullptr;
+    Class* pageOfFile = nullptr;
+    // A name some other code took already is skipped.
+    for (int attempt = 0; !pageOfFile && attempt < 1000; ++attempt)
+        pageOfFile = Class::define("OvPStandInPage" + std::to_string(++made), pageClass);
+    if (!pageOfFile) return nullptr;
+    auto shared = std::make_shared<Host>(std::move(host));
+    for (const auto& [selector, value] : entries_) {
+        Dictionary entry = *value.asDictionary();
+        pageOfFile->setMethod(selector, [selector, entry, shared](Object& self, Arguments) -> Value {
+            auto* page = dynamic_cast<PSListController*>(&self);
+            if (!page) return entry.get("returns");
+            return perform(selector, entry, *page, *shared);
+        });
+    }
+    return pageOfFile;
+}
+
+}  // namespace ovp
