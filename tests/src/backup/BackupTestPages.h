@@ -21,6 +21,7 @@
 #include "platform/ui/navigation/UIAlertController.h"
 #include "src/backup/OvPBackupListViewController.h"
 #include "src/backup/OvPShareString.h"
+#include "src/core/OvPPreferenceFile.h"
 #include "src/util/NSDataCompression.h"
 #include "tests/src/core/CoreTestBundle.h"
 #include "tests/support/TestSupport.h"
@@ -42,6 +43,7 @@ protected:
         RunLoop::main().reset(std::make_shared<ManualClock>());
         DeviceRoot::setRoot(root.path());
         DarwinNotifyCenter::center().clearPostedNotifications();
+        OvPPreferenceFile::clearReadCache();
         preferences = root / "var/mobile/Library/Preferences/com.example.tweak.plist";
         backups = root / "var/mobile/Library/Preferences/OvPreferences/Backups/com.example.tweak";
         Dictionary row{{"cell", Value("PSLinkCell")}, {"label", Value("Backups")},

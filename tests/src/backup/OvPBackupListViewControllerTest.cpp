@@ -7,6 +7,8 @@
 #include "platform/foundation/notify/NotificationCenter.h"
 #include "platform/foundation/loop/DispatchQueue.h"
 #include "platform/prefs/specifiers/PSKeys.h"
+#include "platform/ui/host/UIPreviewHost.h"
+#include "platform/ui/navigation/UIPreviewAction.h"
 #include "src/backup/OvPBackupFile.h"
 #include "platform/ui/app/UIPasteboard.h"
 #include "platform/ui/views/UIWindow.h"
@@ -257,6 +259,26 @@ TEST_F(OvPBackupListViewControllerTest, RestoreDefaultsFromAMissingFileKeepsTheS
     // A relative path may not leave the bundle.
     list->specifier()->setProperty(Value("../elsewhere/defaults.plist"), "defaultsPath");
     EXPECT_FALSE(list->defaultsSource());
+}
+
+TEST_F(OvPBackupListViewControllerTest, AFirmPressOnTheBackupsRowOffersOpenAndCreate) {
+    ASSERT_TRUE(app->goBack());
+    RunLoop::main().runUntilIdle();
+    auto root = app->rootPage();
+    root->table()->layoutIfNeeded();
+    auto frame = root->table()->rectForRowAtIndexPath(root->indexPathForSpecifier(root->specifiers().back()));
+    auto peek = std::dynamic_pointer_cast<OvPBackupListViewController>(
+        UIPreviewHost::firmPress(root->table(), CGPoint{frame.origin.x + 10, frame.origin.y + frame.size.height / 2}));
+    ASSERT_TRUE(peek);
+    std::vector<std::string> titles;
+    for (const auto& action : UIPreviewHost::previewActions()) titles.push_back(action->title());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Open", "Create New Backup"}));
+    ASSERT_TRUE(UIPreviewHost::choosePreviewActionTitled("Create New Backup"));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(app->topController(), peek);
+    auto prompt = shownAlert(*peek);
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->title(), "Create New Backup:");
 }
 
 TEST_F(OvPBackupListViewControllerTest, TheBackupFileIsWrittenOnABackgroundQueue) {
