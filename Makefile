@@ -24,8 +24,10 @@ test: setup
 	@cmake --build $(BUILD_TEST) -j $(JOBS)
 	@cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
 
+# The benchmark programs, then whole `ovp` processes beside the reference and the peers.
 bench: build
 	@for b in $(BUILD_RELEASE)/bench/bench_*; do echo "== $$b"; $$b; done
+	@python3 bench/side_by_side.py $(BUILD_RELEASE)
 
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVP_FUZZ=ON >/dev/null

@@ -1,12 +1,18 @@
 // Speed of the cross-process services: one CFPreferences set (locked read-modify-write
 // with an atomic replacement) and one copy on domains of growing size, a Darwin post to
-// a number of observing sockets and the round trip to one observer, and the main run
+// a number of observing sockets, the round trip to one observer in this process and to
+// another process that answers each post with one of its own (notify_echo), and the main run
 // loop's throughput of posted blocks and stepped timers on a manual clock.
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <filesystem>
@@ -117,6 +123,66 @@ void DarwinRoundTrip(benchmark::State& state) {
     center.clearPostedNotifications();
 }
 BENCHMARK(DarwinRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// From a post here to the answer of another process (notify_echo), which posts a name of
+// its own when it gets ours: two notifications between two processes per iteration.
+void DarwinRoundTripAcrossProcesses(benchmark::State& state) {
+    BenchRoot root;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int64_t received = 0;
+    auto observer = ovp::DarwinObserver::observe({"com.example.bench.pong"}, [&](const std::string&) {
+        {
+            std::lock_guard lock(mutex);
+            ++received;
+        }
+        arrived.notify_one();
+    });
+    if (!observer) {
+        state.SkipWithError(observer.error().description.c_str());
+        return;
+    }
+    int input[2], output[2];
+    if (::pipe(input) != 0 || ::pipe(output) != 0) {
+        state.SkipWithError("no pipes");
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    std::string rootPath = ovp::DeviceRoot::root().string();
+    const char* arguments[] = {OVP_NOTIFY_ECHO, rootPath.c_str(), "com.example.bench.ping", "com.example.bench.pong",
+                               nullptr};
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, OVP_NOTIFY_ECHO, &actions, nullptr, const_cast<char**>(arguments), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ::close(output[1]);
+    char ready[8] = {};
+    if (spawned != 0 || ::read(output[0], ready, 6) != 6) {
+        state.SkipWithError("notify_echo did not start");
+    } else {
+        auto& center = ovp::DarwinNotifyCenter::center();
+        int64_t sent = 0;
+        for (auto _ : state) {
+            center.postNotification("com.example.bench.ping");
+            ++sent;
+            std::unique_lock lock(mutex);
+            if (!arrived.wait_for(lock, std::chrono::seconds(10), [&] { return received == sent; })) {
+                state.SkipWithError("notify_echo stopped answering");
+                break;
+            }
+        }
+        center.clearPostedNotifications();
+    }
+    ::close(input[1]);  // the child ends when its input closes
+    ::close(output[0]);
+    if (spawned == 0) ::waitpid(child, nullptr, 0);
+}
+BENCHMARK(DarwinRoundTripAcrossProcesses)->Unit(benchmark::kMicrosecond);
 
 void MainQueueBlocks(benchmark::State& state) {
     auto& loop = ovp::RunLoop::main();

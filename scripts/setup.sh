@@ -13,6 +13,8 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev fonts-dejavu-core
   libcli11-dev nlohmann-json3-dev libcpp-httplib-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
+  # bench/side_by_side.py times libplist's plistutil beside ovp.
+  libplist-utils
   chromium nodejs npm
 )
 

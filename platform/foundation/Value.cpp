@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "platform/foundation/StringReadings.h"
 
@@ -250,15 +251,22 @@ std::vector<std::string> Dictionary::keys() const {
     return result;
 }
 
+namespace {
+size_t keyHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+}  // namespace
+
 std::optional<size_t> Dictionary::position(std::string_view key) const {
-    if (entries_.size() <= kIndexThreshold) {
+    if (slots_.empty()) {
         for (size_t i = 0; i < entries_.size(); ++i)
             if (entries_[i].first == key) return i;
         return std::nullopt;
     }
-    auto found = index_.find(key);
-    if (found == index_.end()) return std::nullopt;
-    return found->second;
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = keyHash(key) & mask;; slot = (slot + 1) & mask) {
+        uint32_t held = slots_[slot];
+        if (held == 0) return std::nullopt;
+        if (entries_[held - 1].first == key) return held - 1;
+    }
 }
 
 const Value* Dictionary::find(std::string_view key) const {
@@ -296,34 +304,47 @@ bool Dictionary::remove(std::string_view key) {
     auto at = position(key);
     if (!at) return false;
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(*at));
-    reindex();
+    reindex(entries_.size());
     return true;
 }
 
 void Dictionary::clear() {
     entries_.clear();
-    index_.clear();
+    slots_.clear();
 }
 
 void Dictionary::reserve(size_t count) {
     entries_.reserve(count);
-    if (count > kIndexThreshold) index_.reserve(count);
+    if (count > kIndexThreshold && count > slots_.size() / 2) reindex(count);
 }
 
 void Dictionary::indexLastEntry() {
-    if (entries_.size() < kIndexThreshold + 1) return;
-    if (entries_.size() == kIndexThreshold + 1) {
-        reindex();
+    // A table made by reserve() is kept up from the first entry.
+    if (slots_.empty() && entries_.size() <= kIndexThreshold) return;
+    // At most half the slots in use keeps probes short.
+    if (entries_.size() > slots_.size() / 2) {
+        reindex(entries_.size() * 2);
         return;
     }
-    index_.emplace(entries_.back().first, entries_.size() - 1);
+    place(entries_.size() - 1);
 }
 
-void Dictionary::reindex() {
-    index_.clear();
-    if (entries_.size() <= kIndexThreshold) return;
-    index_.reserve(entries_.size());
-    for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+void Dictionary::reindex(size_t capacityFor) {
+    slots_.clear();
+    if (entries_.size() <= kIndexThreshold && capacityFor <= kIndexThreshold) return;
+    if (capacityFor >= std::numeric_limits<uint32_t>::max() / 2)
+        throw std::length_error("dictionary of more than 2^31 entries");
+    size_t size = 32;
+    while (size / 2 < capacityFor) size *= 2;
+    slots_.assign(size, 0);
+    for (size_t i = 0; i < entries_.size(); ++i) place(i);
+}
+
+void Dictionary::place(size_t position) {
+    const size_t mask = slots_.size() - 1;
+    size_t slot = keyHash(entries_[position].first) & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<uint32_t>(position + 1);
 }
 
 bool Dictionary::operator==(const Dictionary& other) const {

@@ -16,7 +16,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -220,19 +219,17 @@ public:
     bool sameAs(const Dictionary& other) const;
 
 private:
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-    };
     // Small dictionaries (most rows, most archives) are searched in order; larger ones
-    // keep a hash index from key to position.
+    // keep an open-addressing table of entry positions (plus one; 0 is a free slot) keyed
+    // by the hash of the key: four bytes a slot and no second copy of any key.
     static constexpr size_t kIndexThreshold = 16;
     std::optional<size_t> position(std::string_view key) const;
     void indexLastEntry();
-    void reindex();
+    void reindex(size_t capacityFor);
+    void place(size_t position);
 
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index_;
+    std::vector<uint32_t> slots_;
 };
 
 }  // namespace ovp

@@ -134,6 +134,14 @@ Result<Bytes> FileSystem::readFile(const std::filesystem::path& path, size_t max
 }
 
 Status FileSystem::writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    return writeFileAtomically(path, [bytes](const ChunkWriter& write) -> Status {
+        write(bytes);  // a failed write is reported with its errno by the caller
+        return success();
+    });
+}
+
+Status FileSystem::writeFileAtomically(const std::filesystem::path& path,
+                                       const std::function<Status(const ChunkWriter& write)>& produce) {
     if (!path.has_filename()) return posixError(EISDIR, "cannot write", path);
     auto temporary = createTemporaryBeside(path, 0666);
     if (!temporary) return temporary.error();
@@ -145,7 +153,18 @@ Status FileSystem::writeFileAtomically(const std::filesystem::path& path, std::s
         return posixError(code, "cannot write", path);
     };
 
-    if (!writeAll(fd.get(), bytes)) return fail(errno);
+    int writeError = 0;
+    ChunkWriter write = [&](std::span<const uint8_t> chunk) {
+        if (writeAll(fd.get(), chunk)) return true;
+        writeError = errno;
+        return false;
+    };
+    auto produced = produce(write);
+    if (writeError != 0) return fail(writeError);
+    if (!produced) {
+        ::unlink(temporaryPath.c_str());
+        return produced.error();
+    }
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd.get(), old.st_mode & 07777) != 0) {
         return fail(errno);

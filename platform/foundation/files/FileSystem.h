@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <span>
 
@@ -31,6 +32,12 @@ public:
     // temporary file stays behind either). The folder must exist. A file that existed keeps
     // its permission bits; a new one gets 0666 less the process's umask.
     static Status writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+    // The same, with the bytes made while writing: `produce` is handed a function that
+    // appends a chunk to the file (false when that fails). When `produce` answers an error
+    // or a write fails, no file is left and an old one stays as it was.
+    using ChunkWriter = std::function<bool(std::span<const uint8_t> chunk)>;
+    static Status writeFileAtomically(const std::filesystem::path& path,
+                                      const std::function<Status(const ChunkWriter& write)>& produce);
 
     // Copies one regular file (links followed at the source) to `destination`, which must not
     // exist: the copy appears whole or not at all, with the source's permission bits and

@@ -1,14 +1,13 @@
 // One HTTP request on libcurl (see HttpTransfer.h).
 #include "platform/foundation/net/HttpTransfer.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "platform/foundation/text/Locale.h"
 #include "platform/foundation/net/UrlError.h"
+#include "platform/foundation/net/CurlLibrary.h"
 
 namespace ovp {
 namespace {
@@ -56,7 +55,7 @@ HttpTransfer::Clock::duration secondsDuration(double seconds) {
 
 void initialiseCurlOnce() {
     // curl_global_init is not thread-safe in every build, so it runs once, first.
-    static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    static const bool initialised = [] { return curlApi().curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
     (void)initialised;
 }
 
@@ -70,8 +69,8 @@ HttpTransfer::HttpTransfer(UrlRequest request, const UrlSessionConfiguration& co
 }
 
 HttpTransfer::~HttpTransfer() {
-    if (handle_) curl_easy_cleanup(easy(handle_));
-    if (headerList_) curl_slist_free_all(static_cast<curl_slist*>(headerList_));
+    if (handle_) curlApi().curl_easy_cleanup(easy(handle_));
+    if (headerList_) curlApi().curl_slist_free_all(static_cast<curl_slist*>(headerList_));
 }
 
 std::string HttpTransfer::describeUrl() const {
@@ -85,9 +84,11 @@ Error HttpTransfer::makeError(int64_t code, const std::string& what) const {
 }
 
 std::optional<Error> HttpTransfer::begin() {
+    if (auto library = CurlLibrary::load(); !library)
+        return makeError(NSURLErrorUnknown, "Could not start the request (" + library.error().description + ")");
     initialiseCurlOnce();
     started_ = Clock::now();
-    handle_ = curl_easy_init();
+    handle_ = curlApi().curl_easy_init();
     if (!handle_) return makeError(NSURLErrorUnknown, "Could not start the request");
     return startHop();
 }
@@ -101,9 +102,9 @@ std::optional<Error> HttpTransfer::startHop() {
     }
 
     CURL* curl = easy(handle_);
-    curl_easy_reset(curl);
+    curlApi().curl_easy_reset(curl);
     if (headerList_) {
-        curl_slist_free_all(static_cast<curl_slist*>(headerList_));
+        curlApi().curl_slist_free_all(static_cast<curl_slist*>(headerList_));
         headerList_ = nullptr;
     }
     replyHeaders_.clear();
@@ -133,36 +134,36 @@ std::optional<Error> HttpTransfer::startHop() {
     curl_slist* list = nullptr;
     for (const auto& [name, value] : fields) {
         std::string line = value.empty() ? name + ";" : name + ": " + value;
-        list = curl_slist_append(list, line.c_str());
+        list = curlApi().curl_slist_append(list, line.c_str());
     }
     // No "Expect: 100-continue" round trip before a body.
-    if (!has("Expect")) list = curl_slist_append(list, "Expect:");
+    if (!has("Expect")) list = curlApi().curl_slist_append(list, "Expect:");
     headerList_ = list;
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.absoluteString().c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText_);
-    curl_easy_setopt(curl, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(idleTimeout_));
+    curlApi().curl_easy_setopt(curl, CURLOPT_URL, url.absoluteString().c_str());
+    curlApi().curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curlApi().curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curlApi().curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curlApi().curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curlApi().curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curlApi().curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curlApi().curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curlApi().curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+    curlApi().curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText_);
+    curlApi().curl_easy_setopt(curl, CURLOPT_PRIVATE, this);
+    curlApi().curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
+    curlApi().curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curlApi().curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
+    curlApi().curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    curlApi().curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::onProgress);
+    curlApi().curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curlApi().curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curlApi().curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(idleTimeout_));
     auto left = std::chrono::duration<double>(started_ + secondsDuration(configuration_.timeoutIntervalForResource()) -
                                               Clock::now());
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(left.count()));
+    curlApi().curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(left.count()));
     if (configuration_.maximumResponseSize() < static_cast<size_t>(std::numeric_limits<curl_off_t>::max())) {
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+        curlApi().curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                          static_cast<curl_off_t>(configuration_.maximumResponseSize()));
     }
 
@@ -170,18 +171,18 @@ std::optional<Error> HttpTransfer::startHop() {
     const Bytes& body = request_.HTTPBody();
     const char* bodyData = body.empty() ? kEmptyBody : reinterpret_cast<const char*>(body.data());
     if (method == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        curlApi().curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else if (method == "HEAD") {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        curlApi().curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else if (method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, bodyData);
+        curlApi().curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curlApi().curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curlApi().curl_easy_setopt(curl, CURLOPT_POSTFIELDS, bodyData);
     } else {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+        curlApi().curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
         if (!body.empty()) {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, bodyData);
+            curlApi().curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+            curlApi().curl_easy_setopt(curl, CURLOPT_POSTFIELDS, bodyData);
         }
     }
     return std::nullopt;
@@ -243,7 +244,7 @@ int HttpTransfer::onProgress(void* self, long long, long long downloaded, long l
 
 Error HttpTransfer::errorFor(int curlCode) const {
     auto code = static_cast<CURLcode>(curlCode);
-    std::string reason = errorText_[0] ? std::string(errorText_) : std::string(curl_easy_strerror(code));
+    std::string reason = errorText_[0] ? std::string(errorText_) : std::string(curlApi().curl_easy_strerror(code));
     auto error = [&](int64_t domainCode, const char* what) {
         return Error(kURLErrorDomain, domainCode,
                      std::string(what) + ": " + describeUrl() + " (" + reason + ")");
@@ -306,9 +307,9 @@ bool HttpTransfer::hopFinished(int curlCode) {
         return false;
     }
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curlApi().curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     char* location = nullptr;
-    if (isRedirectStatus(status)) curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+    if (isRedirectStatus(status)) curlApi().curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
     if (!location) {
         outcome_ = UrlReply{HttpUrlResponse(request_.URL(), status, std::move(replyHeaders_)), std::move(replyBody_)};
         return false;

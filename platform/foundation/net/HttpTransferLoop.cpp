@@ -1,11 +1,10 @@
 // The libcurl multi loop of the HTTP session (see HttpTransferLoop.h).
 #include "platform/foundation/net/HttpTransferLoop.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 
 #include "platform/foundation/net/UrlError.h"
+#include "platform/foundation/net/CurlLibrary.h"
 
 namespace ovp {
 namespace {
@@ -16,9 +15,9 @@ CURLM* multiOf(void* handle) { return static_cast<CURLM*>(handle); }
 
 HttpTransferLoop::HttpTransferLoop() {
     // The first transfer's begin() runs curl_global_init; a multi handle needs it too.
-    static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    static const bool initialised = [] { return curlApi().curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
     (void)initialised;
-    multi_ = curl_multi_init();
+    multi_ = curlApi().curl_multi_init();
 }
 
 HttpTransferLoop::~HttpTransferLoop() {
@@ -28,7 +27,7 @@ HttpTransferLoop::~HttpTransferLoop() {
         left.swap(pending_);
     }
     for (auto& transfer : active_) {
-        curl_multi_remove_handle(multiOf(multi_), static_cast<CURL*>(transfer->handle()));
+        curlApi().curl_multi_remove_handle(multiOf(multi_), static_cast<CURL*>(transfer->handle()));
         left.push_back(transfer);
     }
     active_.clear();
@@ -36,7 +35,7 @@ HttpTransferLoop::~HttpTransferLoop() {
         transfer->fail(Error(kURLErrorDomain, NSURLErrorCancelled, "Cancelled: the session went away"));
         transfer->complete();
     }
-    if (multi_) curl_multi_cleanup(multiOf(multi_));
+    if (multi_) curlApi().curl_multi_cleanup(multiOf(multi_));
 }
 
 void HttpTransferLoop::add(std::shared_ptr<HttpTransfer> transfer) {
@@ -48,7 +47,7 @@ void HttpTransferLoop::add(std::shared_ptr<HttpTransfer> transfer) {
 }
 
 void HttpTransferLoop::wake() {
-    if (multi_) curl_multi_wakeup(multiOf(multi_));
+    if (multi_) curlApi().curl_multi_wakeup(multiOf(multi_));
 }
 
 bool HttpTransferLoop::idle() const {
@@ -79,26 +78,26 @@ bool HttpTransferLoop::runOnce(std::chrono::milliseconds maxWait) {
             transfer->fail(std::move(*error));
             done.push_back(transfer);
         } else {
-            curl_multi_add_handle(multiOf(multi_), static_cast<CURL*>(transfer->handle()));
+            curlApi().curl_multi_add_handle(multiOf(multi_), static_cast<CURL*>(transfer->handle()));
             active_.push_back(transfer);
         }
     }
 
     if (!active_.empty()) {
         int running = 0;
-        curl_multi_perform(multiOf(multi_), &running);
+        curlApi().curl_multi_perform(multiOf(multi_), &running);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multiOf(multi_), &queued)) {
+        while (CURLMsg* message = curlApi().curl_multi_info_read(multiOf(multi_), &queued)) {
             if (message->msg != CURLMSG_DONE) continue;
             CURL* handle = message->easy_handle;
             CURLcode code = message->data.result;
             auto found = std::find_if(active_.begin(), active_.end(),
                                       [&](const auto& transfer) { return transfer->handle() == handle; });
-            curl_multi_remove_handle(multiOf(multi_), handle);
+            curlApi().curl_multi_remove_handle(multiOf(multi_), handle);
             if (found == active_.end()) continue;
             auto transfer = *found;
             if (transfer->hopFinished(code)) {
-                curl_multi_add_handle(multiOf(multi_), handle);
+                curlApi().curl_multi_add_handle(multiOf(multi_), handle);
             } else {
                 active_.erase(found);
                 done.push_back(transfer);
@@ -118,7 +117,7 @@ bool HttpTransferLoop::runOnce(std::chrono::milliseconds maxWait) {
                 ++it;
                 continue;
             }
-            curl_multi_remove_handle(multiOf(multi_), static_cast<CURL*>(transfer->handle()));
+            curlApi().curl_multi_remove_handle(multiOf(multi_), static_cast<CURL*>(transfer->handle()));
             transfer->fail(std::move(*error));
             done.push_back(transfer);
             it = active_.erase(it);
@@ -147,14 +146,14 @@ bool HttpTransferLoop::runOnce(std::chrono::milliseconds maxWait) {
     if (!hasPending && !active_.empty()) {
         auto wait = maxWait;
         long curlWait = -1;
-        curl_multi_timeout(multiOf(multi_), &curlWait);
+        curlApi().curl_multi_timeout(multiOf(multi_), &curlWait);
         if (curlWait >= 0) wait = std::min(wait, std::chrono::milliseconds(curlWait));
         auto now = HttpTransfer::Clock::now();
         for (const auto& transfer : active_) {
             auto untilDeadline = std::chrono::duration_cast<std::chrono::milliseconds>(transfer->deadline() - now);
             wait = std::min(wait, std::max(untilDeadline + std::chrono::milliseconds(1), std::chrono::milliseconds(0)));
         }
-        curl_multi_poll(multiOf(multi_), nullptr, 0, static_cast<int>(wait.count()), nullptr);
+        curlApi().curl_multi_poll(multiOf(multi_), nullptr, 0, static_cast<int>(wait.count()), nullptr);
     }
     return true;
 }

@@ -107,6 +107,14 @@ Result<Bytes> PropertyList::write(const Value& value, PropertyListFormat format)
                  "property list: the old-style text form can be read but not written");
 }
 
+Status PropertyList::write(const Value& value, PropertyListFormat format, const Sink& sink) {
+    if (format == PropertyListFormat::Xml) return XmlPropertyListWriter::write(value, sink);
+    auto bytes = write(value, format);
+    if (!bytes) return bytes.error();
+    if (!sink(*bytes)) return Error(kCocoaErrorDomain, kPropertyListWriteInvalidError, "property list: cannot write");
+    return success();
+}
+
 Result<Dictionary> PropertyList::readStrings(const Bytes& bytes) {
     auto asTable = [](Result<Value> value) -> Result<Dictionary> {
         if (!value) return value.error();

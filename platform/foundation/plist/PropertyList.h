@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <span>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
@@ -39,6 +41,10 @@ public:
     // Xml or Binary, laid out exactly as Apple's writers do; an Object value (or other
     // unencodable value) gives an error.
     static Result<Bytes> write(const Value& value, PropertyListFormat format);
+    // The same bytes handed to `sink` in order, in chunks (the XML form as it is made, so
+    // that a large list is not held twice); false from the sink stops with an error.
+    using Sink = std::function<bool(std::span<const uint8_t> chunk)>;
+    static Status write(const Value& value, PropertyListFormat format, const Sink& sink);
     // A .strings table in every form a device has: old-style text with its escapes (with or
     // without braces; UTF-8, or UTF-16 with a byte-order mark), binary or XML plist.
     static Result<Dictionary> readStrings(const Bytes& bytes);

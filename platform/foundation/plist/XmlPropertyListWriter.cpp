@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,29 +25,75 @@ constexpr std::string_view kPrologue =
     "<plist version=\"1.0\">\n";
 constexpr std::string_view kEpilogue = "</plist>\n";
 
+// The output goes through a buffer of kChunkSize bytes handed to the sink whenever it
+// fills, so that a large list never exists twice in memory (tree and whole text).
 class Writer : private PropertyListWriteRefusal {
 public:
-    Writer() : PropertyListWriteRefusal("XML property list") {}
+    static constexpr size_t kChunkSize = size_t{1} << 20;
 
-    Result<Bytes> run(const Value& root) {
-        out_.reserve(4096);
+    explicit Writer(const XmlPropertyListWriter::Sink& sink)
+        : PropertyListWriteRefusal("XML property list"), sink_(sink), buffer_(new char[kChunkSize]) {}
+
+    Status run(const Value& root) {
         append(kPrologue);
         if (!write(root, 0)) return error();
         append(kEpilogue);
-        return std::move(out_);
+        if (!flush()) return error();
+        return success();
     }
 
 private:
-    void append(std::string_view text) { out_.insert(out_.end(), text.begin(), text.end()); }
-    void indent(size_t level) { out_.insert(out_.end(), level, '\t'); }
+    // A sink that refused a chunk ends the write: every later write() answers false at once.
+    void sinkFailed() {
+        fail("cannot write");
+        failed_ = true;
+    }
+
+    // Hands the buffer to the sink and empties it; after a failure the text is dropped.
+    bool flush() {
+        if (failed_) {
+            used_ = 0;
+            return false;
+        }
+        if (used_ > 0 && !sink_(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer_.get()), used_)))
+            sinkFailed();
+        used_ = 0;
+        return !failed_;
+    }
+
+    // Room for `count` more bytes at the end of the buffer (count <= kChunkSize).
+    char* room(size_t count) {
+        if (kChunkSize - used_ < count) flush();
+        return buffer_.get() + used_;
+    }
+
+    void append(std::string_view text) {
+        if (text.size() > kChunkSize / 2) {
+            flush();
+            if (!failed_ && !sink_(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size())))
+                sinkFailed();
+            return;
+        }
+        std::memcpy(room(text.size()), text.data(), text.size());
+        used_ += text.size();
+    }
+    void push(char c) {
+        *room(1) = c;
+        ++used_;
+    }
+    void indent(size_t level) {
+        // Deeper than the writer goes only as far as kMaxDepth; a chunk holds that easily.
+        std::memset(room(level), '\t', level);
+        used_ += level;
+    }
     void line(size_t level, std::string_view text) {
         indent(level);
         append(text);
-        out_.push_back('\n');
+        push('\n');
     }
 
     // Text with & < > escaped, nothing else (quotes and control characters stay raw).
-    bool appendEscaped(const std::string& text) {
+    bool appendEscaped(std::string_view text) {
         if (!UnicodeText::isAscii(text) && !UnicodeText::isValidUtf8(text)) return fail("string is not valid UTF-8");
         size_t start = 0;
         for (size_t i = 0; i < text.size(); ++i) {
@@ -57,49 +105,90 @@ private:
                 case '\0': return fail("string holds U+0000, which XML cannot carry");
                 default: continue;
             }
-            append(std::string_view(text).substr(start, i - start));
+            append(text.substr(start, i - start));
             append(replacement);
             start = i + 1;
         }
-        append(std::string_view(text).substr(start));
+        append(text.substr(start));
         return true;
     }
 
-    bool element(size_t level, std::string_view name, const std::string& text) {
+    void open(size_t level, std::string_view name) {
         indent(level);
-        out_.push_back('<');
-        append(name);
-        out_.push_back('>');
+        char* at = room(name.size() + 2);
+        at[0] = '<';
+        std::memcpy(at + 1, name.data(), name.size());
+        at[name.size() + 1] = '>';
+        used_ += name.size() + 2;
+    }
+    void close(std::string_view name) {
+        char* at = room(name.size() + 4);
+        at[0] = '<';
+        at[1] = '/';
+        std::memcpy(at + 2, name.data(), name.size());
+        at[name.size() + 2] = '>';
+        at[name.size() + 3] = '\n';
+        used_ += name.size() + 4;
+    }
+
+    bool element(size_t level, std::string_view name, std::string_view text) {
+        open(level, name);
         if (!appendEscaped(text)) return false;
-        append("</");
-        append(name);
-        append(">\n");
+        close(name);
         return true;
     }
 
     void scalar(size_t level, std::string_view name, std::string_view text) {
-        indent(level);
-        out_.push_back('<');
-        append(name);
-        out_.push_back('>');
+        open(level, name);
         append(text);
-        append("</");
-        append(name);
-        append(">\n");
+        close(name);
     }
 
-    static std::string realText(double real) {
-        if (std::isnan(real)) return "nan";
-        if (std::isinf(real)) return real > 0 ? "+infinity" : "-infinity";
-        if (real == 0) return "0.0";
+    // Formats into the buffer directly; `format` writes at most kScalarRoom bytes.
+    static constexpr size_t kScalarRoom = 64;
+    template <typename Format>
+    void formatted(size_t level, std::string_view name, Format format) {
+        open(level, name);
+        char* at = room(kScalarRoom);
+        used_ += static_cast<size_t>(format(at, at + kScalarRoom) - at);
+        close(name);
+    }
+
+    static char* realText(char* at, char* end, double real) {
+        auto copy = [at](std::string_view text) { return std::copy(text.begin(), text.end(), at); };
+        if (std::isnan(real)) return copy("nan");
+        if (std::isinf(real)) return copy(real > 0 ? "+infinity" : "-infinity");
+        if (real == 0) return copy("0.0");
         // %.17g in the C locale, whatever the process locale is.
-        char text[64];
-        auto result = std::to_chars(text, text + sizeof text, real, std::chars_format::general, 17);
-        return std::string(text, result.ptr);
+        return std::to_chars(at, end, real, std::chars_format::general, 17).ptr;
     }
 
-    static std::string integerText(const Value& value) {
-        return value.isUnsignedInteger() ? std::to_string(value.unsignedInteger()) : std::to_string(value.integer());
+    static char* integerText(char* at, char* end, const Value& value) {
+        return value.isUnsignedInteger() ? std::to_chars(at, end, value.unsignedInteger()).ptr
+                                         : std::to_chars(at, end, value.integer()).ptr;
+    }
+
+    // "2004-10-26T10:33:33Z", for years 0-9999 (CivilTime::xmlText for the others).
+    static char* dateText(char* at, const CivilTime& time) {
+        auto two = [](char* to, int value) {
+            to[0] = static_cast<char>('0' + value / 10);
+            to[1] = static_cast<char>('0' + value % 10);
+        };
+        int year = static_cast<int>(time.year);
+        two(at, year / 100);
+        two(at + 2, year % 100);
+        at[4] = '-';
+        two(at + 5, time.month);
+        at[7] = '-';
+        two(at + 8, time.day);
+        at[10] = 'T';
+        two(at + 11, time.hour);
+        at[13] = ':';
+        two(at + 14, time.minute);
+        at[16] = ':';
+        two(at + 17, time.second);
+        at[19] = 'Z';
+        return at + 20;
     }
 
     void data(size_t level, const Bytes& bytes) {
@@ -111,22 +200,31 @@ private:
         for (size_t start = 0; start < encoded.size(); start += width) {
             indent(tabs);
             append(std::string_view(encoded).substr(start, width));
-            out_.push_back('\n');
+            push('\n');
         }
         line(level, "</data>");
     }
 
     bool write(const Value& value, size_t level) {
+        if (failed_) return false;
         switch (value.type()) {
             case Value::Type::Boolean: line(level, value.boolean() ? "<true/>" : "<false/>"); return true;
-            case Value::Type::Integer: scalar(level, "integer", integerText(value)); return true;
-            case Value::Type::Real: scalar(level, "real", realText(value.real())); return true;
+            case Value::Type::Integer:
+                formatted(level, "integer", [&](char* at, char* end) { return integerText(at, end, value); });
+                return true;
+            case Value::Type::Real:
+                formatted(level, "real", [&](char* at, char* end) { return realText(at, end, value.real()); });
+                return true;
             case Value::Type::String: return element(level, "string", *value.asString());
             case Value::Type::Data: data(level, *value.asData()); return true;
             case Value::Type::Date: {
                 auto time = CivilTime::fromDate(value.date());
                 if (!time) return fail("date " + std::to_string(value.date().secondsSinceReferenceDate) + " has no XML form");
-                scalar(level, "date", time->xmlText());
+                if (time->year < 0 || time->year > 9999) {
+                    scalar(level, "date", time->xmlText());
+                } else {
+                    formatted(level, "date", [&](char* at, char*) { return dateText(at, *time); });
+                }
                 return true;
             }
             case Value::Type::Uid:
@@ -161,9 +259,12 @@ private:
                 std::vector<const Dictionary::Entry*> entries;
                 entries.reserve(dictionary.size());
                 for (const auto& entry : dictionary) entries.push_back(&entry);
-                std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
+                auto inOrder = [](const auto* a, const auto* b) {
                     return UnicodeText::lessInUtf16Order(a->first, b->first);
-                });
+                };
+                // Lists written by Apple's tools come sorted already.
+                if (!std::is_sorted(entries.begin(), entries.end(), inOrder))
+                    std::sort(entries.begin(), entries.end(), inOrder);
                 line(level, "<dict>");
                 for (const auto* entry : entries) {
                     if (!element(level + 1, "key", entry->first)) return false;
@@ -178,11 +279,25 @@ private:
         return failKind(value.type());
     }
 
-    Bytes out_;
+    const XmlPropertyListWriter::Sink& sink_;
+    std::unique_ptr<char[]> buffer_;
+    size_t used_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace
 
-Result<Bytes> XmlPropertyListWriter::write(const Value& value) { return Writer().run(value); }
+Result<Bytes> XmlPropertyListWriter::write(const Value& value) {
+    Bytes out;
+    Sink sink = [&out](std::span<const uint8_t> chunk) {
+        out.insert(out.end(), chunk.begin(), chunk.end());
+        return true;
+    };
+    auto written = write(value, sink);
+    if (!written) return written.error();
+    return out;
+}
+
+Status XmlPropertyListWriter::write(const Value& value, const Sink& sink) { return Writer(sink).run(value); }
 
 }  // namespace ovp

@@ -2,27 +2,27 @@
 // once: PostScript name, first family name, style, file and face index.
 #include "platform/media/font/SystemFontCatalog.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <set>
+
+#include "platform/media/font/FontconfigLibrary.h"
 
 namespace ovp {
 namespace {
 
 std::string text(FcPattern* pattern, const char* object) {
     FcChar8* value = nullptr;
-    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) return {};
+    if (fontconfigApi().FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) return {};
     return reinterpret_cast<const char*>(value);
 }
 
 std::vector<SystemFontFace> listFaces() {
     std::vector<SystemFontFace> faces;
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = fontconfigApi().FcInitLoadConfigAndFonts();
     if (!config) return faces;
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_POSTSCRIPT_NAME, FC_INDEX, nullptr);
-    FcFontSet* set = (pattern && objects) ? FcFontList(config, pattern, objects) : nullptr;
+    FcPattern* pattern = fontconfigApi().FcPatternCreate();
+    FcObjectSet* objects = fontconfigApi().FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_POSTSCRIPT_NAME, FC_INDEX, nullptr);
+    FcFontSet* set = (pattern && objects) ? fontconfigApi().FcFontList(config, pattern, objects) : nullptr;
     std::set<std::string> seen;
     if (set) {
         for (int i = 0; i < set->nfont; ++i) {
@@ -33,15 +33,15 @@ std::vector<SystemFontFace> listFaces() {
             face.styleName = text(font, FC_STYLE);
             face.filePath = text(font, FC_FILE);
             int index = 0;
-            if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) face.faceIndex = index;
+            if (fontconfigApi().FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) face.faceIndex = index;
             if (face.postScriptName.empty() || face.familyName.empty()) continue;
             faces.push_back(std::move(face));
         }
-        FcFontSetDestroy(set);
+        fontconfigApi().FcFontSetDestroy(set);
     }
-    if (objects) FcObjectSetDestroy(objects);
-    if (pattern) FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
+    if (objects) fontconfigApi().FcObjectSetDestroy(objects);
+    if (pattern) fontconfigApi().FcPatternDestroy(pattern);
+    fontconfigApi().FcConfigDestroy(config);
 
     std::sort(faces.begin(), faces.end(), [](const SystemFontFace& a, const SystemFontFace& b) {
         if (a.familyName != b.familyName) return a.familyName < b.familyName;

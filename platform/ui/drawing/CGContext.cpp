@@ -14,6 +14,7 @@
 #include "platform/ui/drawing/CairoPath.h"
 #include "platform/ui/drawing/UIBezierPath.h"
 #include "platform/ui/drawing/UIColor.h"
+#include "platform/ui/drawing/CairoLibrary.h"
 
 namespace ovp {
 
@@ -78,14 +79,14 @@ struct CGContext::Surface {
     std::vector<DrawingState> states{DrawingState()};
 
     ~Surface() {
-        if (cairo) cairo_destroy(cairo);
-        if (surface) cairo_surface_destroy(surface);
+        if (cairo) cairoApi().cairo_destroy(cairo);
+        if (surface) cairoApi().cairo_surface_destroy(surface);
     }
     DrawingState& state() { return states.back(); }
 
     void setSource(const Colour& colour) {
-        cairo_set_source_rgba(cairo, colour.red, colour.green, colour.blue, colour.alpha * state().alpha);
-        cairo_set_operator(cairo, operatorFor(state().blendMode));
+        cairoApi().cairo_set_source_rgba(cairo, colour.red, colour.green, colour.blue, colour.alpha * state().alpha);
+        cairoApi().cairo_set_operator(cairo, operatorFor(state().blendMode));
     }
 };
 
@@ -98,12 +99,12 @@ std::shared_ptr<CGContext> CGContext::makeImageContext(CGSize size, bool opaque,
         return nullptr;
     }
     auto surface = std::make_unique<Surface>();
-    surface->surface = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+    surface->surface = cairoApi().cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
                                                   static_cast<int>(width), static_cast<int>(height));
-    if (cairo_surface_status(surface->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
-    surface->cairo = cairo_create(surface->surface);
-    if (cairo_status(surface->cairo) != CAIRO_STATUS_SUCCESS) return nullptr;
-    cairo_scale(surface->cairo, scale, scale);
+    if (cairoApi().cairo_surface_status(surface->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+    surface->cairo = cairoApi().cairo_create(surface->surface);
+    if (cairoApi().cairo_status(surface->cairo) != CAIRO_STATUS_SUCCESS) return nullptr;
+    cairoApi().cairo_scale(surface->cairo, scale, scale);
     return std::shared_ptr<CGContext>(new CGContext(size, opaque, scale, static_cast<uint32_t>(width),
                                                     static_cast<uint32_t>(height), std::move(surface)));
 }
@@ -120,14 +121,14 @@ CGContext::CGContext(CGSize size, bool opaque, CGFloat scale, uint32_t pixelWidt
 CGContext::~CGContext() = default;
 
 void CGContext::saveGState() {
-    cairo_save(surface_->cairo);
+    cairoApi().cairo_save(surface_->cairo);
     surface_->states.push_back(surface_->state());
 }
 
 void CGContext::restoreGState() {
     if (surface_->states.size() <= 1) return;
     surface_->states.pop_back();
-    cairo_restore(surface_->cairo);
+    cairoApi().cairo_restore(surface_->cairo);
 }
 
 void CGContext::setFillColor(const UIColor& color) { surface_->state().fill = colourOf(color); }
@@ -149,16 +150,16 @@ void CGContext::setAlpha(CGFloat alpha) { surface_->state().alpha = unit(alpha);
 void CGContext::setBlendMode(CGBlendMode mode) { surface_->state().blendMode = mode; }
 
 void CGContext::translateCTM(CGFloat tx, CGFloat ty) {
-    if (std::isfinite(tx) && std::isfinite(ty)) cairo_translate(surface_->cairo, tx, ty);
+    if (std::isfinite(tx) && std::isfinite(ty)) cairoApi().cairo_translate(surface_->cairo, tx, ty);
 }
 
 void CGContext::scaleCTM(CGFloat sx, CGFloat sy) {
     // A zero scale would make the matrix singular, which puts cairo in an error state for good.
-    if (std::isfinite(sx) && std::isfinite(sy) && sx != 0 && sy != 0) cairo_scale(surface_->cairo, sx, sy);
+    if (std::isfinite(sx) && std::isfinite(sy) && sx != 0 && sy != 0) cairoApi().cairo_scale(surface_->cairo, sx, sy);
 }
 
 void CGContext::rotateCTM(CGFloat angle) {
-    if (std::isfinite(angle)) cairo_rotate(surface_->cairo, angle);
+    if (std::isfinite(angle)) cairoApi().cairo_rotate(surface_->cairo, angle);
 }
 
 void CGContext::concatCTM(const CGAffineTransform& transform) {
@@ -168,43 +169,43 @@ void CGContext::concatCTM(const CGAffineTransform& transform) {
         return;
     }
     cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty);
-    cairo_transform(surface_->cairo, &matrix);
+    cairoApi().cairo_matrix_init(&matrix, transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty);
+    cairoApi().cairo_transform(surface_->cairo, &matrix);
 }
 
 CGAffineTransform CGContext::userSpaceToDeviceSpaceTransform() const {
     cairo_matrix_t matrix;
-    cairo_get_matrix(surface_->cairo, &matrix);
+    cairoApi().cairo_get_matrix(surface_->cairo, &matrix);
     return {matrix.xx, matrix.yx, matrix.xy, matrix.yy, matrix.x0, matrix.y0};
 }
 
 void CGContext::fillRect(const CGRect& rect) {
     if (!finiteRect(rect)) return;
-    cairo_new_path(surface_->cairo);
-    cairo_rectangle(surface_->cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairoApi().cairo_new_path(surface_->cairo);
+    cairoApi().cairo_rectangle(surface_->cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     surface_->setSource(surface_->state().fill);
-    cairo_fill(surface_->cairo);
+    cairoApi().cairo_fill(surface_->cairo);
 }
 
 void CGContext::strokeRect(const CGRect& rect) {
     if (!finiteRect(rect)) return;
-    cairo_new_path(surface_->cairo);
-    cairo_rectangle(surface_->cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-    cairo_set_line_width(surface_->cairo, surface_->state().lineWidth);
+    cairoApi().cairo_new_path(surface_->cairo);
+    cairoApi().cairo_rectangle(surface_->cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairoApi().cairo_set_line_width(surface_->cairo, surface_->state().lineWidth);
     surface_->setSource(surface_->state().stroke);
-    cairo_stroke(surface_->cairo);
+    cairoApi().cairo_stroke(surface_->cairo);
 }
 
 void CGContext::clearRect(const CGRect& rect) {
     if (!finiteRect(rect)) return;
-    cairo_save(surface_->cairo);
-    cairo_new_path(surface_->cairo);
-    cairo_rectangle(surface_->cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairoApi().cairo_save(surface_->cairo);
+    cairoApi().cairo_new_path(surface_->cairo);
+    cairoApi().cairo_rectangle(surface_->cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     // An opaque context clears to black, as the platform's do.
-    cairo_set_operator(surface_->cairo, opaque_ ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_CLEAR);
-    cairo_set_source_rgba(surface_->cairo, 0, 0, 0, opaque_ ? 1 : 0);
-    cairo_fill(surface_->cairo);
-    cairo_restore(surface_->cairo);
+    cairoApi().cairo_set_operator(surface_->cairo, opaque_ ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_CLEAR);
+    cairoApi().cairo_set_source_rgba(surface_->cairo, 0, 0, 0, opaque_ ? 1 : 0);
+    cairoApi().cairo_fill(surface_->cairo);
+    cairoApi().cairo_restore(surface_->cairo);
 }
 
 void CGContext::fillEllipseInRect(const CGRect& rect) {
@@ -214,74 +215,74 @@ void CGContext::fillEllipseInRect(const CGRect& rect) {
 
 void CGContext::fillPath(const UIBezierPath& path) {
     setCairoPath(surface_->cairo, path);
-    cairo_set_fill_rule(surface_->cairo,
+    cairoApi().cairo_set_fill_rule(surface_->cairo,
                         path.usesEvenOddFillRule() ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     surface_->setSource(surface_->state().fill);
-    cairo_fill(surface_->cairo);
+    cairoApi().cairo_fill(surface_->cairo);
 }
 
 void CGContext::strokePath(const UIBezierPath& path) {
     setCairoPath(surface_->cairo, path);
-    cairo_set_line_width(surface_->cairo, std::max(0.0, path.lineWidth()));
-    cairo_set_line_cap(surface_->cairo, path.lineCapStyle() == CGLineCap::Round    ? CAIRO_LINE_CAP_ROUND
+    cairoApi().cairo_set_line_width(surface_->cairo, std::max(0.0, path.lineWidth()));
+    cairoApi().cairo_set_line_cap(surface_->cairo, path.lineCapStyle() == CGLineCap::Round    ? CAIRO_LINE_CAP_ROUND
                                         : path.lineCapStyle() == CGLineCap::Square ? CAIRO_LINE_CAP_SQUARE
                                                                                    : CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(surface_->cairo, path.lineJoinStyle() == CGLineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+    cairoApi().cairo_set_line_join(surface_->cairo, path.lineJoinStyle() == CGLineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
                                          : path.lineJoinStyle() == CGLineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
                                                                                      : CAIRO_LINE_JOIN_MITER);
-    cairo_set_miter_limit(surface_->cairo, path.miterLimit());
+    cairoApi().cairo_set_miter_limit(surface_->cairo, path.miterLimit());
     surface_->setSource(surface_->state().stroke);
-    cairo_stroke(surface_->cairo);
+    cairoApi().cairo_stroke(surface_->cairo);
 }
 
 void CGContext::clipToRect(const CGRect& rect) {
     if (!finiteRect(rect)) return;
-    cairo_new_path(surface_->cairo);
-    cairo_rectangle(surface_->cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-    cairo_clip(surface_->cairo);
+    cairoApi().cairo_new_path(surface_->cairo);
+    cairoApi().cairo_rectangle(surface_->cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairoApi().cairo_clip(surface_->cairo);
 }
 
 void CGContext::clipToPath(const UIBezierPath& path) {
     setCairoPath(surface_->cairo, path);
-    cairo_set_fill_rule(surface_->cairo,
+    cairoApi().cairo_set_fill_rule(surface_->cairo,
                         path.usesEvenOddFillRule() ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    cairo_clip(surface_->cairo);
+    cairoApi().cairo_clip(surface_->cairo);
 }
 
 void CGContext::drawImage(const CGRect& rect, const UIImage& image, CGBlendMode mode, CGFloat alpha) {
     const RgbaImage& pixels = image.pixels();
     if (!pixels.valid() || !finiteRect(rect) || rect.size.width == 0 || rect.size.height == 0) return;
     std::vector<uint32_t> data = premultiplied(pixels);
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(pixels.width));
+    const int stride = cairoApi().cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(pixels.width));
     if (stride != static_cast<int>(pixels.width * 4)) return;  // ARGB32 rows are never padded
-    cairo_surface_t* source = cairo_image_surface_create_for_data(
+    cairo_surface_t* source = cairoApi().cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(data.data()), CAIRO_FORMAT_ARGB32, static_cast<int>(pixels.width),
         static_cast<int>(pixels.height), stride);
-    if (cairo_surface_status(source) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(source);
+    if (cairoApi().cairo_surface_status(source) != CAIRO_STATUS_SUCCESS) {
+        cairoApi().cairo_surface_destroy(source);
         return;
     }
     cairo_t* cairo = surface_->cairo;
-    cairo_save(cairo);
-    cairo_new_path(cairo);
-    cairo_rectangle(cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
-    cairo_clip(cairo);
-    cairo_translate(cairo, rect.origin.x, rect.origin.y);
-    cairo_scale(cairo, rect.size.width / pixels.width, rect.size.height / pixels.height);
-    cairo_set_source_surface(cairo, source, 0, 0);
+    cairoApi().cairo_save(cairo);
+    cairoApi().cairo_new_path(cairo);
+    cairoApi().cairo_rectangle(cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairoApi().cairo_clip(cairo);
+    cairoApi().cairo_translate(cairo, rect.origin.x, rect.origin.y);
+    cairoApi().cairo_scale(cairo, rect.size.width / pixels.width, rect.size.height / pixels.height);
+    cairoApi().cairo_set_source_surface(cairo, source, 0, 0);
     // Edge pixels repeat outwards, so a scaled picture keeps crisp edges inside the clip.
-    cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
-    cairo_set_operator(cairo, operatorFor(mode));
-    cairo_paint_with_alpha(cairo, unit(alpha) * surface_->state().alpha);
-    cairo_restore(cairo);
-    cairo_surface_destroy(source);
+    cairoApi().cairo_pattern_set_extend(cairoApi().cairo_get_source(cairo), CAIRO_EXTEND_PAD);
+    cairoApi().cairo_pattern_set_filter(cairoApi().cairo_get_source(cairo), CAIRO_FILTER_GOOD);
+    cairoApi().cairo_set_operator(cairo, operatorFor(mode));
+    cairoApi().cairo_paint_with_alpha(cairo, unit(alpha) * surface_->state().alpha);
+    cairoApi().cairo_restore(cairo);
+    cairoApi().cairo_surface_destroy(source);
 }
 
 std::shared_ptr<UIImage> CGContext::makeImage() const {
-    cairo_surface_flush(surface_->surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface_->surface);
-    const int stride = cairo_image_surface_get_stride(surface_->surface);
+    cairoApi().cairo_surface_flush(surface_->surface);
+    const unsigned char* data = cairoApi().cairo_image_surface_get_data(surface_->surface);
+    const int stride = cairoApi().cairo_image_surface_get_stride(surface_->surface);
     if (!data) return nullptr;
     RgbaImage image;
     image.width = pixelWidth_;

@@ -9,6 +9,7 @@
 
 #include "platform/ui/drawing/CairoPath.h"
 #include "platform/ui/drawing/UIGraphics.h"
+#include "platform/ui/drawing/CairoLibrary.h"
 
 namespace ovp {
 
@@ -271,13 +272,13 @@ CGRect UIBezierPath::bounds() const {
 bool UIBezierPath::containsPoint(CGPoint point) const {
     if (elements_.empty() || !finite(point)) return false;
     // Hit testing needs only a path, not pixels: a 1 x 1 surface serves any coordinates.
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* cairo = cairo_create(surface);
+    cairo_surface_t* surface = cairoApi().cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cairo = cairoApi().cairo_create(surface);
     setCairoPath(cairo, *this);
-    cairo_set_fill_rule(cairo, usesEvenOddFillRule_ ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-    const bool inside = cairo_in_fill(cairo, point.x, point.y) != 0;
-    cairo_destroy(cairo);
-    cairo_surface_destroy(surface);
+    cairoApi().cairo_set_fill_rule(cairo, usesEvenOddFillRule_ ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    const bool inside = cairoApi().cairo_in_fill(cairo, point.x, point.y) != 0;
+    cairoApi().cairo_destroy(cairo);
+    cairoApi().cairo_surface_destroy(surface);
     return inside;
 }
 

@@ -117,5 +117,34 @@ TEST(DictionaryOrder, LargeDictionariesFindEveryKeyAcrossEdits) {
     EXPECT_EQ(dictionary.get("k0").integer(), 0);
 }
 
+TEST(DictionaryOrder, ReservedCopiedAndClearedDictionariesFindEveryKey) {
+    // A reservation may build the index before the first entry (as the readers do), and
+    // entries may then go past it; copies and cleared dictionaries must keep finding keys.
+    for (size_t reserved : {size_t{0}, size_t{5}, size_t{17}, size_t{100}, size_t{5000}}) {
+        for (size_t count : {reserved, reserved + 40}) {
+            Dictionary dictionary;
+            dictionary.reserve(reserved);
+            for (size_t i = 0; i < count; ++i) dictionary.set("key" + std::to_string(i), static_cast<int64_t>(i));
+            dictionary.set("key0", Value("again"));  // an existing key keeps its place
+            ASSERT_EQ(dictionary.size(), count == 0 ? 1u : count) << reserved << "/" << count;
+            if (count > 0) {
+                EXPECT_EQ(dictionary.entryAt(0).second.stringValue(), "again");
+            }
+            Dictionary copy = dictionary;
+            for (size_t i = 1; i < count; ++i) {
+                const std::string key = "key" + std::to_string(i);
+                ASSERT_EQ(dictionary.get(key).integer(), static_cast<int64_t>(i)) << reserved << "/" << count;
+                ASSERT_EQ(copy.get(key).integer(), static_cast<int64_t>(i)) << reserved << "/" << count;
+            }
+            EXPECT_FALSE(copy.contains("key" + std::to_string(count + 1)));
+            dictionary.clear();
+            EXPECT_FALSE(dictionary.contains("key1"));
+            dictionary.set("key1", 1);
+            EXPECT_EQ(dictionary.get("key1").integer(), 1);
+            EXPECT_EQ(copy.size(), count == 0 ? 1u : count);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ovp

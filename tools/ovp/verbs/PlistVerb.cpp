@@ -8,6 +8,8 @@
 // atomically, so a failed conversion leaves no file and an old OUT untouched.
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "platform/foundation/files/FileSystem.h"
@@ -62,11 +64,31 @@ struct ConvertOptions {
 void convert(const ConvertOptions& options) {
     ovp::Value value = readPropertyList(options.input);
     auto format = options.to == "xml" ? ovp::PropertyListFormat::Xml : ovp::PropertyListFormat::Binary;
-    auto bytes = ovp::PropertyList::write(value, format);
-    if (!bytes) throw CommandError(displayName(options.input) + ": cannot convert: " + bytes.error().description);
-    if (isStandardStream(options.output)) return writeStandardOutput(bytes->data(), bytes->size());
-    auto written = ovp::FileSystem::writeFileAtomically(options.output, *bytes);
-    if (!written) throw CommandError(written.error().description);
+    auto cannotConvert = [&](const ovp::Error& error) {
+        return CommandError(displayName(options.input) + ": cannot convert: " + error.description);
+    };
+    // The text goes out as it is made: a large list is never held twice.
+    if (isStandardStream(options.output)) {
+        bool written = true;
+        auto converted = ovp::PropertyList::write(value, format, [&](std::span<const uint8_t> chunk) {
+            written = std::fwrite(chunk.data(), 1, chunk.size(), stdout) == chunk.size();
+            return written;
+        });
+        if (!written || std::fflush(stdout) != 0) throw CommandError("cannot write to standard output");
+        if (!converted) throw cannotConvert(converted.error());
+        return;
+    }
+    std::optional<ovp::Error> conversionError;
+    auto written = ovp::FileSystem::writeFileAtomically(
+        options.output, [&](const ovp::FileSystem::ChunkWriter& write) -> ovp::Status {
+            auto converted = ovp::PropertyList::write(value, format, write);
+            if (!converted) conversionError = converted.error();
+            return converted;
+        });
+    if (written) return;
+    // The writer's own error (a value XML cannot carry) comes back through the file as is.
+    if (conversionError && *conversionError == written.error()) throw cannotConvert(*conversionError);
+    throw CommandError(written.error().description);
 }
 
 void show(const std::string& input) {

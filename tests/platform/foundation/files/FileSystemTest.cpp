@@ -55,6 +55,29 @@ TEST(FileSystemWrite, ReplacesWholeKeepingTheModeAndLeavesNoTemporary) {
     EXPECT_EQ(entriesIn(folder.path()), 1u);
 }
 
+TEST(FileSystemWrite, StreamedWriteKeepsTheOldFileWhenTheProducerFails) {
+    test::TemporaryFolder folder;
+    fs::path file = folder / "settings.plist";
+    test::writeText(file, "old");
+
+    auto failed = FileSystem::writeFileAtomically(file, [](const FileSystem::ChunkWriter& write) -> Status {
+        EXPECT_TRUE(write(bytesOf("half of it")));
+        return Error("Test", 7, "gave up");
+    });
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), Error("Test", 7, "gave up"));
+    EXPECT_EQ(test::readText(file), "old");
+    EXPECT_EQ(entriesIn(folder.path()), 1u);
+
+    auto written = FileSystem::writeFileAtomically(file, [](const FileSystem::ChunkWriter& write) -> Status {
+        for (const char* part : {"one, ", "", "two"}) EXPECT_TRUE(write(bytesOf(part)));
+        return success();
+    });
+    ASSERT_TRUE(written);
+    EXPECT_EQ(test::readText(file), "one, two");
+    EXPECT_EQ(entriesIn(folder.path()), 1u);
+}
+
 TEST(FileSystemWrite, FailureKeepsTheOldFile) {
     test::TemporaryFolder folder;
     fs::path file = folder / "settings.plist";

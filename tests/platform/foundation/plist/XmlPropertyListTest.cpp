@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,6 +188,60 @@ TEST(XmlPropertyListWriter, DatesDropFractionsTowardThePast) {
         ASSERT_TRUE(back.ok()) << c.text;
         EXPECT_EQ(back->date().secondsSinceReferenceDate, std::floor(c.seconds)) << c.text;
     }
+}
+
+TEST(XmlPropertyListWriter, DatesBeyondFourDigitYears) {
+    // 10000-01-01 and the year -1 (proleptic Gregorian, so year 0 exists).
+    EXPECT_EQ(writeXml(Value(Date{252423993600.0})), document("<date>10000-01-01T00:00:00Z</date>\n"));
+    EXPECT_EQ(writeXml(Value(Date{-63177062400.0})), document("<date>-001-01-01T00:00:00Z</date>\n"));
+}
+
+// A list of several megabytes: strings across chunk boundaries, one longer than a chunk.
+Value largeList() {
+    Array array;
+    for (int i = 0; i < 40000; ++i) array.emplace_back("entry " + std::to_string(i) + " <&> " + std::string(40, 'x'));
+    array.emplace_back(std::string(3 << 20, 'y') + "&");
+    for (int i = 0; i < 40000; ++i) array.emplace_back(static_cast<int64_t>(i) * 7919 - 5);
+    return Value(Dictionary{{"list", Value(std::move(array))}, {"when", Value(Date{0})}});
+}
+
+TEST(XmlPropertyListWriter, StreamsTheSameBytesInChunks) {
+    Value value = largeList();
+    std::string whole = writeXml(value);
+    std::string streamed;
+    size_t chunks = 0;
+    auto written = PropertyList::write(value, PropertyListFormat::Xml, [&](std::span<const uint8_t> chunk) {
+        streamed.append(chunk.begin(), chunk.end());
+        ++chunks;
+        return true;
+    });
+    ASSERT_TRUE(written.ok()) << written.error().description;
+    EXPECT_GT(chunks, 2u);
+    EXPECT_TRUE(streamed == whole) << "streamed " << streamed.size() << " bytes, whole " << whole.size();
+
+    // The binary form goes through the sink too.
+    Bytes binary;
+    ASSERT_TRUE(PropertyList::write(value, PropertyListFormat::Binary, [&](std::span<const uint8_t> chunk) {
+        binary.insert(binary.end(), chunk.begin(), chunk.end());
+        return true;
+    }));
+    EXPECT_TRUE(binary == *PropertyList::write(value, PropertyListFormat::Binary));
+}
+
+TEST(XmlPropertyListWriter, StopsWhenTheSinkFails) {
+    size_t calls = 0;
+    auto written = PropertyList::write(largeList(), PropertyListFormat::Xml, [&](std::span<const uint8_t>) {
+        return ++calls < 2;
+    });
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(calls, 2u);
+    EXPECT_NE(written.error().description.find("cannot write"), std::string::npos);
+
+    // A value XML cannot carry after the first chunk: the writer's own error.
+    Value bad(Array{largeList(), Value()});
+    auto refused = PropertyList::write(bad, PropertyListFormat::Xml, [](std::span<const uint8_t>) { return true; });
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().description.find("null"), std::string::npos);
 }
 
 std::string utf16(const std::string& ascii, bool bigEndian, bool mark) {
