@@ -1,44 +1,17 @@
-// The share string codec (see OvPShareString.h). Compression goes through NSData(Compression);
-// decompression drives the same LZFSE stream directly, because the category's buffer call
-// has no bound on its output and a share string comes from outside.
+// The share string codec (see OvPShareString.h), over NSData(Compression). A share string
+// comes from outside, so decompression runs with the archive's size as the output limit: the
+// stream stops there while decoding, before the memory for more is taken.
 #include "src/backup/OvPShareString.h"
 
 #include <utility>
-#include <vector>
 
 #include "platform/foundation/text/Base64.h"
 #include "platform/foundation/archive/KeyedUnarchiver.h"
 #include "platform/foundation/plist/PropertyList.h"
-#include "platform/media/compression/CompressionStream.h"
 #include "src/util/NSDataCompression.h"
 
 namespace ovp {
 namespace {
-
-// LZFSE-decodes a whole buffer, as decompressedDataUsingAlgorithm: does, but gives up once
-// the output passes `limit`.
-std::optional<Bytes> decompressLzfse(const Bytes& input, size_t limit) {
-    if (input.empty()) return std::nullopt;
-    CompressionStream stream;
-    if (stream.init(COMPRESSION_STREAM_DECODE, COMPRESSION_LZFSE) != COMPRESSION_STATUS_OK) return std::nullopt;
-    stream.src_ptr = input.data();
-    stream.src_size = input.size();
-    std::vector<uint8_t> chunk(64 * 1024);
-    Bytes output;
-    for (;;) {
-        stream.dst_ptr = chunk.data();
-        stream.dst_size = chunk.size();
-        size_t sourceBefore = stream.src_size;
-        CompressionStatus status = stream.process(0);
-        if (status == COMPRESSION_STATUS_ERROR) return std::nullopt;
-        size_t produced = chunk.size() - stream.dst_size;
-        if (produced > limit - output.size()) return std::nullopt;
-        output.insert(output.end(), chunk.data(), chunk.data() + produced);
-        if (status == COMPRESSION_STATUS_END) return output;
-        // All input handed over and no step forward: the stream is cut short.
-        if (produced == 0 && stream.src_size == sourceBefore) return std::nullopt;
-    }
-}
 
 OvPShareStringReading ended(OvPShareStringOutcome outcome) {
     OvPShareStringReading reading;
@@ -110,9 +83,14 @@ std::optional<Bytes> OvPShareString::archiveInShareString(std::string_view text,
         if (failure) *failure = OvPShareStringOutcome::NotBase64;
         return std::nullopt;
     }
-    auto archive = decompressLzfse(*compressed, kMaxArchiveSize);
+    CompressionFailure why = COMPRESSION_FAILURE_NONE;
+    auto archive = NSDataCompression::dataUsingAlgorithm(*compressed, CompressionTypeLZFSE, CompressionOperationDecode,
+                                                         CompressionLimits{kMaxArchiveSize}, &why);
     if (!archive) {
-        if (failure) *failure = OvPShareStringOutcome::NotCompressed;
+        if (failure) {
+            *failure = why == COMPRESSION_FAILURE_OUTPUT_LIMIT ? OvPShareStringOutcome::TooLarge
+                                                               : OvPShareStringOutcome::NotCompressed;
+        }
         return std::nullopt;
     }
     return archive;
@@ -131,6 +109,7 @@ const char* OvPShareString::describe(OvPShareStringOutcome outcome) {
         case OvPShareStringOutcome::NotBase64:
             return "not Base64 (standard alphabet and padding only; no white space or line breaks)";
         case OvPShareStringOutcome::NotCompressed: return "Base64, but not LZFSE-compressed data";
+        case OvPShareStringOutcome::TooLarge: return "LZFSE data, but too large once expanded (more than 64 MiB)";
         case OvPShareStringOutcome::NotArchive: return "LZFSE data, but not a backup (no keyed archive of a dictionary)";
         case OvPShareStringOutcome::NotBackup: return "a keyed archive, but not a backup (it needs name, plist and bundle)";
         case OvPShareStringOutcome::NotSettings: return "a backup whose settings are not a property list dictionary";

@@ -21,7 +21,8 @@ enum class OvPShareStringOutcome {
     Accepted,       // a backup for this tweak (or, without a tweak to check, any backup)
     NoText,         // the pasteboard held no text
     NotBase64,
-    NotCompressed,  // not an LZFSE stream (or more than kMaxArchiveSize once expanded)
+    NotCompressed,  // not an LZFSE stream
+    TooLarge,       // an LZFSE stream, but more than kMaxArchiveSize once expanded
     NotArchive,     // not a keyed archive whose root is a dictionary
     NotBackup,      // a dictionary without entries, or without "name", "plist" and "bundle"
     NotSettings,    // a backup whose "plist" is not a dictionary property list
@@ -53,8 +54,8 @@ struct OvPShareStringReading {
 
 class OvPShareString {
 public:
-    // Largest keyed archive a share string may expand to; a bigger one is refused as not
-    // LZFSE, so that a short hostile text cannot claim unbounded memory.
+    // Largest keyed archive a share string may expand to; decoding stops there (TooLarge), so
+    // that a short hostile text cannot claim unbounded memory.
     static constexpr size_t kMaxArchiveSize = size_t{64} << 20;
 
     static constexpr const char* kInvalidBackupTitle = "Invalid Backup";

@@ -10,6 +10,7 @@
 #include "platform/ui/views/UIImageView.h"
 #include "platform/ui/navigation/UINavigationItem.h"
 #include "src/appearance/PSViewControllerTint.h"
+#include "src/core/OvPListControllerCells.h"
 #include "src/core/OvPListControllerSettings.h"
 #include "src/util/UIColorOvPreferences.h"
 
@@ -87,6 +88,7 @@ OVP_DEFINE_CLASS(OvPListController) {
         .method("refreshCellWithSpecifier:", OVP_IMPL(refreshCellWithSpecifier))
         .method("setBundleValueInSpecifiers", OVP_IMPL(setBundleValueInSpecifiers));
     OvPListControllerSettings::registerMethods(builder);
+    OvPListControllerCells::registerMethods(builder);
 }
 
 OvPListController::~OvPListController() {

@@ -110,7 +110,18 @@ public:
     void refreshCellWithSpecifier(const std::shared_ptr<PSSpecifier>& specifier);
     void setBundleValueInSpecifiers();
 
+    // Cell decoration (OvPListControllerCells) -------------------------------------------------
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                           const std::shared_ptr<NSIndexPath>& indexPath) override;
+    void willDisplayCell(UITableView& tableView, const std::shared_ptr<UITableViewCell>& cell,
+                         const std::shared_ptr<NSIndexPath>& indexPath) override;
+    void setCellForRowAtIndexPath(const std::shared_ptr<NSIndexPath>& indexPath, bool enabled);
+    void avatarForCell(const std::shared_ptr<PSTableCell>& cell);
+
 private:
+    void decorateCell(const std::shared_ptr<PSTableCell>& cell, const std::shared_ptr<NSIndexPath>& indexPath);
+    void applyFontRule(PSTableCell& cell);
+
     // Replaces every loaded row's `sublabel` with its translation in the table.
     void localizeSublabels(const PSSpecifierArray& rows, const std::string& table);
     // The value state that decides a row's toggles: its stored value, else its default.

@@ -3,12 +3,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "platform/foundation/Assertion.h"
 #include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/files/FileManager.h"
 #include "platform/foundation/files/PathUtilities.h"
+#include "platform/media/compression/CompressionPump.h"
 
 namespace ovp {
 
@@ -75,6 +77,12 @@ void createParentDirectory(const std::string& destination) {
                                                         true, nullptr);
 }
 
+// The file shapes stream their output, so they need no bound on it or on the working memory.
+void unlimit(CompressionStream& stream) {
+    stream.output_limit = std::numeric_limits<uint64_t>::max();
+    stream.memory_limit = std::numeric_limits<uint64_t>::max();
+}
+
 // Runs a stream that already holds its whole input to its end, handing each full chunk
 // (and at the end the filled part) to `sink`. False on a stream error, a sink failure or
 // a step without progress: with all input given, that is input cut short.
@@ -109,15 +117,28 @@ std::optional<Bytes> NSDataCompression::decompressedDataUsingAlgorithm(const Byt
 
 std::optional<Bytes> NSDataCompression::dataUsingAlgorithm(const Bytes& self, CompressionType algorithm,
                                                            CompressionOperation operation) {
+    return dataUsingAlgorithm(self, algorithm, operation, CompressionLimits{}, nullptr);
+}
+
+std::optional<Bytes> NSDataCompression::dataUsingAlgorithm(const Bytes& self, CompressionType algorithm,
+                                                           CompressionOperation operation,
+                                                           const CompressionLimits& limits,
+                                                           CompressionFailure* failure) {
     checkPreconditions(operation, algorithm);
-    if (self.empty()) return std::nullopt;
+    auto fail = [&](CompressionFailure why) -> std::optional<Bytes> {
+        if (failure) *failure = why;
+        return std::nullopt;
+    };
+    if (self.empty()) return fail(COMPRESSION_FAILURE_DAMAGED);
     // Encoding has the whole input at hand from the first step; decoding takes no flags.
     int flags = operation == CompressionOperationEncode ? COMPRESSION_STREAM_FINALIZE : 0;
 
     CompressionStream stream;
+    stream.output_limit = limits.output;
+    stream.memory_limit = limits.memory;
     if (stream.init(_operationForCompressionOperation(operation), _algorithmForCompressionType(algorithm)) !=
         COMPRESSION_STATUS_OK) {
-        return std::nullopt;
+        return fail(COMPRESSION_FAILURE_DAMAGED);
     }
     stream.src_ptr = self.data();
     stream.src_size = self.size();
@@ -127,8 +148,9 @@ std::optional<Bytes> NSDataCompression::dataUsingAlgorithm(const Bytes& self, Co
         output.insert(output.end(), data, data + size);
         return true;
     });
+    const CompressionFailure why = stream.failure;
     stream.destroy();
-    if (!ok) return std::nullopt;
+    if (!ok) return fail(why == COMPRESSION_FAILURE_NONE ? COMPRESSION_FAILURE_DAMAGED : why);
     return output;
 }
 
@@ -150,6 +172,7 @@ bool NSDataCompression::writeToFile(const Bytes& self, const std::string& destin
     int flags = operation == CompressionOperationEncode ? COMPRESSION_STREAM_FINALIZE : 0;
 
     CompressionStream stream;
+    unlimit(stream);
     if (stream.init(_operationForCompressionOperation(operation), _algorithmForCompressionType(algorithm)) !=
         COMPRESSION_STATUS_OK) {
         return false;
@@ -209,6 +232,7 @@ bool NSDataCompression::performCompresionOperation(CompressionOperation operatio
     createParentDirectory(destination);
 
     CompressionStream stream;
+    unlimit(stream);
     if (stream.init(_operationForCompressionOperation(operation), _algorithmForCompressionType(algorithm)) !=
         COMPRESSION_STATUS_OK) {
         return finish(false);
@@ -221,53 +245,15 @@ bool NSDataCompression::performCompresionOperation(CompressionOperation operatio
     OpenFile output(target, "wb");
     if (!output) return finish(false);
 
-    std::vector<uint8_t> inChunk(kFileToFileInputChunk);
-    std::vector<uint8_t> outChunk(kFileToFileOutputChunk);
-    stream.dst_ptr = outChunk.data();
-    stream.dst_size = outChunk.size();
-    int flags = 0;
-    bool sourceAtEnd = false;
-    bool ok = true;
-    for (;;) {
-        if (stream.src_size == 0 && !sourceAtEnd) {
-            bool readFailed = false;
-            size_t count = input.read(inChunk.data(), inChunk.size(), readFailed);
-            if (readFailed) {
-                ok = false;
-                break;
-            }
-            if (count < inChunk.size()) {
-                sourceAtEnd = true;
-                flags = COMPRESSION_STREAM_FINALIZE;
-            }
-            stream.src_ptr = inChunk.data();
-            stream.src_size = count;
-        }
-        size_t sourceBefore = stream.src_size;
-        size_t destinationBefore = stream.dst_size;
-        CompressionStatus status = stream.process(flags);
-        if (status == COMPRESSION_STATUS_ERROR) {
-            ok = false;
-            break;
-        }
-        if (status == COMPRESSION_STATUS_END) {
-            ok = output.write(outChunk.data(), outChunk.size() - stream.dst_size);
-            break;
-        }
-        // With the source at its end, a step without progress means input cut short.
-        if (sourceAtEnd && stream.src_size == sourceBefore && stream.dst_size == destinationBefore) {
-            ok = false;
-            break;
-        }
-        if (stream.dst_size == 0) {
-            if (!output.write(outChunk.data(), outChunk.size())) {
-                ok = false;
-                break;
-            }
-            stream.dst_ptr = outChunk.data();
-            stream.dst_size = outChunk.size();
-        }
-    }
+    const auto read = [&](uint8_t* buffer, size_t size) -> std::optional<size_t> {
+        bool failed = false;
+        size_t count = input.read(buffer, size, failed);
+        if (failed) return std::nullopt;
+        return count;
+    };
+    const auto write = [&](const uint8_t* data, size_t size) { return output.write(data, size); };
+    bool ok = CompressionPump::run(stream, operation == CompressionOperationEncode, read, write,
+                                   kFileToFileInputChunk, kFileToFileOutputChunk) == CompressionPump::Outcome::Done;
     input.close();
     ok = output.close() && ok;
     stream.destroy();

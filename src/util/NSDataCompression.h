@@ -32,6 +32,14 @@ enum CompressionOperation : uint64_t {
     CompressionOperationDecode = 1,
 };
 
+// The bounds of a shape that holds its whole output in memory (see dataUsingAlgorithm).
+struct CompressionLimits {
+    // Most bytes the output may have.
+    uint64_t output = uint64_t{1} << 30;
+    // Most working memory decoding may ask for (the LZMA dictionary size comes from the input).
+    uint64_t memory = CompressionStream::kDefaultMemoryLimit;
+};
+
 // Called with the file-to-file operation's result just before it returns; may be empty.
 using CompressionCompletion = std::function<void(bool succeeded)>;
 
@@ -49,8 +57,15 @@ public:
 
     // dataUsingAlgorithm:operation: the whole output, or nil for an empty receiver, a
     // stream that cannot be set up, or input that is not (all of) a stream of the algorithm.
+    // The output is held in memory, so it is bounded by the default CompressionLimits: more
+    // is refused (nil) while decoding, before the memory is taken.
     static std::optional<Bytes> dataUsingAlgorithm(const Bytes& self, CompressionType algorithm,
                                                    CompressionOperation operation);
+    // The same with the caller's limits; `failure` (when given) says why nil came back:
+    // COMPRESSION_FAILURE_OUTPUT_LIMIT or _MEMORY_LIMIT for a passed limit, else _DAMAGED.
+    static std::optional<Bytes> dataUsingAlgorithm(const Bytes& self, CompressionType algorithm,
+                                                   CompressionOperation operation, const CompressionLimits& limits,
+                                                   CompressionFailure* failure);
 
     // compressToFile:algorithm:atomically: / decompressFromFile:algorithm:atomically: (which,
     // despite its name, writes the decompressed receiver to the path).
@@ -59,7 +74,8 @@ public:
                                    bool atomically);
 
     // writeToFile:operation:algorithm:atomically: streams the receiver into the file at
-    // `destination`, creating its folder. Atomically: through "/tmp/<last path component>",
+    // `destination`, creating its folder; the output is not held in memory, so it has no
+    // limit. Atomically: through "/tmp/<last path component>",
     // then replacing the destination with it.
     static bool writeToFile(const Bytes& self, const std::string& destination, CompressionOperation operation,
                             CompressionType algorithm, bool atomically);
@@ -75,7 +91,8 @@ public:
     static bool decompressFile(const std::string& source, const std::string& destination, CompressionType usingAlgorythm,
                                bool atomically, const CompressionCompletion& completion = {});
     // performCompresionOperation:usingAlgorithm:sourceFile:destinationFile:atomically:withCompletion:
-    // streams the source file through in chunks of 512 bytes.
+    // streams the source file through in chunks of 512 bytes, in bounded memory and without
+    // an output limit.
     static bool performCompresionOperation(CompressionOperation operation, CompressionType algorithm,
                                            const std::string& source, const std::string& destination,
                                            bool atomically, const CompressionCompletion& completion);

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,8 +118,15 @@ ChildProcess::~ChildProcess() {
     }
 }
 
-std::unique_ptr<ChildProcess> ChildProcess::helper(const std::string& role, std::map<std::string, std::string> settings) {
-    std::map<std::string, std::string> environment;
+std::map<std::string, std::string> ChildProcess::environmentForMeasuringMemory() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string value = options && *options ? std::string(options) + ":" : std::string();
+    return {{"ASAN_OPTIONS", value + "quarantine_size_mb=0:thread_local_quarantine_size_kb=0"}};
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::helper(const std::string& role, std::map<std::string, std::string> settings,
+                                                   const std::map<std::string, std::string>& extra) {
+    std::map<std::string, std::string> environment = extra;
     environment[kRoleVariable] = role;
     for (auto& [name, value] : settings) environment[kSettingPrefix + name] = value;
     auto self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -196,9 +204,11 @@ void ChildProcess::kill(int signal) {
 int ChildProcess::wait() {
     if (waited_ || pid_ <= 0) return status_;
     int raw = 0;
-    while (::waitpid(pid_, &raw, 0) < 0) {
+    struct rusage usage {};
+    while (::wait4(pid_, &raw, 0, &usage) < 0) {
         if (errno != EINTR) break;
     }
+    peakKilobytes_ = usage.ru_maxrss;
     waited_ = true;
     status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
     return status_;

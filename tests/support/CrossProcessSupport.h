@@ -26,8 +26,15 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // This test program again, playing a helper role with the given settings.
-    static std::unique_ptr<ChildProcess> helper(const std::string& role, std::map<std::string, std::string> settings);
+    // This test program again, playing a helper role with the given settings (and any more
+    // environment variables).
+    static std::unique_ptr<ChildProcess> helper(const std::string& role, std::map<std::string, std::string> settings,
+                                                const std::map<std::string, std::string>& environment = {});
+
+    // The environment for a child whose peak memory a test reads: the address sanitizer
+    // keeps freed memory in quarantine (up to 256 MiB), which would count as held, so the
+    // child keeps none.
+    static std::map<std::string, std::string> environmentForMeasuringMemory();
 
     // The next line of stdout or stderr without its line break; nullopt at the end of
     // the stream or when nothing came within the (generous) time limit.
@@ -41,6 +48,10 @@ public:
     void kill(int signal);
     // The exit status, or 128 + signal for a child ended by a signal.
     int wait();
+    // After wait(): the most memory the child held at once (its peak resident set), in KiB.
+    // The kernel counts it from the fork, so it is at least what this process held then:
+    // start children whose peak matters while this process is small.
+    long peakKilobytes() const { return peakKilobytes_; }
     pid_t pid() const { return pid_; }
 
 private:
@@ -49,6 +60,7 @@ private:
     pid_t pid_ = -1;
     bool waited_ = false;
     int status_ = 0;
+    long peakKilobytes_ = 0;
     int input_ = -1, output_ = -1, error_ = -1;
     std::string outputBuffer_, errorBuffer_;
 };

@@ -133,6 +133,10 @@ Result<Bytes> FileSystem::readFile(const std::filesystem::path& path, size_t max
     return bytes;
 }
 
+Result<std::pair<fs::path, int>> FileSystem::createTemporaryFileBeside(const fs::path& path, unsigned mode) {
+    return createTemporaryBeside(path, static_cast<mode_t>(mode));
+}
+
 Status FileSystem::writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     return writeFileAtomically(path, [bytes](const ChunkWriter& write) -> Status {
         write(bytes);  // a failed write is reported with its errno by the caller
@@ -172,6 +176,25 @@ Status FileSystem::writeFileAtomically(const std::filesystem::path& path,
     if (::fsync(fd.get()) != 0) return fail(errno);
     if (fd.close() != 0) return fail(errno);
     if (::rename(temporaryPath.c_str(), path.c_str()) != 0) return fail(errno);
+    syncFolder(folderOf(path));
+    return success();
+}
+
+Status FileSystem::writeNewFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    if (!path.has_filename()) return posixError(EISDIR, "cannot write", path);
+    if (entryExists(path)) return posixError(EEXIST, "cannot write", path);
+    auto temporary = createTemporaryBeside(path, 0666);
+    if (!temporary) return temporary.error();
+    fs::path temporaryPath = temporary->first;
+    Descriptor fd(temporary->second);
+    auto fail = [&](int code) {
+        ::unlink(temporaryPath.c_str());
+        return posixError(code, "cannot write", path);
+    };
+    if (!writeAll(fd.get(), bytes)) return fail(errno);
+    if (::fsync(fd.get()) != 0) return fail(errno);
+    if (fd.close() != 0) return fail(errno);
+    if (renameNoReplace(temporaryPath, path) != 0) return fail(errno);
     syncFolder(folderOf(path));
     return success();
 }

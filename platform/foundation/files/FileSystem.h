@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <span>
+#include <utility>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
@@ -39,6 +40,11 @@ public:
     static Status writeFileAtomically(const std::filesystem::path& path,
                                       const std::function<Status(const ChunkWriter& write)>& produce);
 
+    // Writes a file that must not exist yet: it appears whole or not at all, and EEXIST when
+    // something is at `path` (checked in the same step as the rename, so nothing is replaced
+    // even by a race). 0666 less the umask.
+    static Status writeNewFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
     // Copies one regular file (links followed at the source) to `destination`, which must not
     // exist: the copy appears whole or not at all, with the source's permission bits and
     // modification time. EEXIST when the destination exists.
@@ -62,6 +68,11 @@ public:
     // Removes a file, a link (not what it points to) or a whole folder tree. ENOENT when
     // nothing is there.
     static Status remove(const std::filesystem::path& path);
+
+    // A new file beside `path` (".NAME.tmp-<random>", created exclusively with `mode`), for
+    // writers that rename it into place: its path and an open descriptor the caller closes.
+    static Result<std::pair<std::filesystem::path, int>> createTemporaryFileBeside(const std::filesystem::path& path,
+                                                                                unsigned mode);
 
     // A POSIX-domain error "<what> <path>: <reason of errno>".
     static Error posixError(int code, const std::string& what, const std::filesystem::path& path);

@@ -2,13 +2,14 @@
 #include "platform/foundation/notify/DarwinNotifyFolder.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <poll.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <random>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/files/DeviceRoot.h"
@@ -28,8 +30,41 @@ namespace {
 
 constexpr std::string_view kMagic = "ovp-notify1:";
 constexpr std::string_view kSocketSuffix = ".sock";
-// How long one post waits for a receiver whose queue is full.
-constexpr int kFullQueueWaitMilliseconds = 250;
+// How long one post waits for a receiver whose queue is full, and how long a receiver that
+// stayed full is then skipped.
+constexpr int kFullQueueWaitMilliseconds = 50;
+constexpr auto kSkipStuckReceiverFor = std::chrono::seconds(5);
+
+// The receivers this process found stuck, by socket path, with the time they are skipped until.
+class StuckReceivers {
+public:
+    bool skips(const std::string& receiver) {
+        std::lock_guard lock(mutex_);
+        auto found = until_.find(receiver);
+        if (found == until_.end()) return false;
+        if (std::chrono::steady_clock::now() < found->second) return true;
+        until_.erase(found);
+        return false;
+    }
+    void skip(const std::string& receiver) {
+        std::lock_guard lock(mutex_);
+        if (until_.size() > 1024) until_.clear();  // stale entries of receivers long gone
+        until_[receiver] = std::chrono::steady_clock::now() + kSkipStuckReceiverFor;
+    }
+    void forget(const std::string& receiver) {
+        std::lock_guard lock(mutex_);
+        until_.erase(receiver);
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::chrono::steady_clock::time_point> until_;
+};
+
+StuckReceivers& stuckReceivers() {
+    static StuckReceivers receivers;
+    return receivers;
+}
 
 Error folderError(int code, const std::string& what, const std::filesystem::path& path) {
     return FileSystem::posixError(code, what, path);
@@ -166,6 +201,10 @@ bool DarwinNotifyFolder::isCurrent() const {
 
 void DarwinNotifyFolder::removeSocket(const std::string& name) const { ::unlinkat(folder_, name.c_str(), 0); }
 
+std::atomic<uint64_t> DarwinNotifyFolder::lostToFullQueues_{0};
+
+uint64_t DarwinNotifyFolder::lostToFullQueues() { return lostToFullQueues_.load(); }
+
 size_t DarwinNotifyFolder::send(std::string_view name, std::string_view skipSocket) const {
     if (!isValidName(name)) return 0;
     std::vector<std::string> sockets;
@@ -202,21 +241,30 @@ size_t DarwinNotifyFolder::send(std::string_view name, std::string_view skipSock
             ::close(descriptor);
             continue;
         }
+        const std::string receiver = (path_ / socketName).string();
+        const bool skipped = stuckReceivers().skips(receiver);
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFullQueueWaitMilliseconds);
         for (;;) {
             ssize_t sent = ::send(descriptor, payload.data(), payload.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
             if (sent == static_cast<ssize_t>(payload.size())) {
                 ++delivered;
+                if (skipped) stuckReceivers().forget(receiver);
                 break;
             }
             if (sent < 0 && errno == EINTR) continue;
             if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                // The receiver's queue is full; wait a little for it to drain.
+                // The receiver's queue is full. A live one drains it within moments, so wait a
+                // little, once; one that did not is skipped for a while (posts to it are lost
+                // at once, counted) so that a stuck process does not hold up every post.
                 auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
-                if (left.count() <= 0) break;
-                pollfd waiting{descriptor, POLLOUT, 0};
-                ::poll(&waiting, 1, static_cast<int>(left.count()));
-                continue;
+                if (!skipped && left.count() > 0) {
+                    pollfd waiting{descriptor, POLLOUT, 0};
+                    ::poll(&waiting, 1, static_cast<int>(left.count()));
+                    continue;
+                }
+                if (!skipped) stuckReceivers().skip(receiver);
+                lostToFullQueues_.fetch_add(1);
+                break;
             }
             if (sent < 0 && errno == ECONNREFUSED) removeSocket(socketName);
             break;

@@ -2,14 +2,17 @@
 // daemon. Every observing process binds one Unix datagram socket in a private folder of
 // the device root ("/var/run/ovp-notify", mode 0700, sockets 0600); a post sends the
 // name to every socket there. A socket whose process died refuses the connection; the
-// poster then removes it, so stale sockets never block later posts. A receiver whose
-// queue stays full is skipped after a short wait, so a stuck process cannot stall a
-// poster either.
+// poster then removes it, so stale sockets never block later posts. A receiver whose queue
+// is full gets a short wait once (a live one drains it in moments); one that stays full (a
+// stopped or stuck process) is then skipped for a while, its datagrams lost at once and
+// counted, so a stuck process cannot stall posters either.
 //
 // We wrote our own because Debian has no library for system-wide notifications that
 // works without a daemon or a session bus.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,6 +49,8 @@ public:
     // Sends the name to every socket in the folder but `skipSocket` (a socket file
     // name), removing the sockets nobody listens on. Gives how many received it.
     size_t send(std::string_view name, std::string_view skipSocket = {}) const;
+    // Datagrams this process did not deliver because the receiver's queue was full.
+    static uint64_t lostToFullQueues();
 
     // A new datagram socket bound under a fresh name in the folder (mode 0600): the
     // socket's descriptor and the file name.
@@ -67,6 +72,7 @@ private:
     std::filesystem::path root_;
     std::filesystem::path path_;
     int folder_;  // an open descriptor of the folder itself
+    static std::atomic<uint64_t> lostToFullQueues_;
 };
 
 }  // namespace ovp

@@ -86,9 +86,9 @@ private:
             if (offset < kHeaderSize || offset >= offsetTableOffset_)
                 return failAt(i, "offset " + std::to_string(offset) + " is out of range");
         }
-        // Shared references may expand the tree; allow a generous multiple of the file.
+        // Shared references may expand the tree; allow a multiple of the file.
         // Costs approximate the bytes a Value tree takes in memory.
-        budget_ = (uint64_t{16} << 20) + uint64_t{64} * size_;
+        budget_ = uint64_t{PropertyListLimits::kExpansionAllowance} + uint64_t{PropertyListLimits::kExpansionFactor} * size_;
         return true;
     }
 
@@ -97,7 +97,10 @@ private:
     }
 
     bool spend(uint64_t object, uint64_t cost) {
-        if (cost > budget_) return failAt(object, "shared references expand the file beyond the size limit");
+        if (cost > budget_) {
+            return failAt(object, "shared references expand the file beyond its memory limit (16 MiB and 16 times "
+                                  "the file's size)");
+        }
         budget_ -= cost;
         return true;
     }

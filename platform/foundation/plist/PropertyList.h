@@ -28,6 +28,11 @@ struct PropertyListLimits {
     static constexpr size_t kMaxDepth = 128;
     // Largest input a reader takes.
     static constexpr size_t kMaxInputSize = size_t{1} << 30;
+    // Memory a binary file's tree may take once shared references are copied into each place
+    // (our values share no subtrees): kExpansionAllowance plus kExpansionFactor times the
+    // file's size; more is refused while reading.
+    static constexpr size_t kExpansionAllowance = size_t{16} << 20;
+    static constexpr size_t kExpansionFactor = 16;
 };
 
 class PropertyList {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace ovp {
@@ -39,6 +40,14 @@ enum CompressionStatus : int32_t {
     COMPRESSION_STATUS_ERROR = -1,
 };
 
+// Why a stream answered ERROR (this platform's addition; the system library does not say).
+enum CompressionFailure : int32_t {
+    COMPRESSION_FAILURE_NONE = 0,
+    COMPRESSION_FAILURE_DAMAGED = 1,       // not a stream of the algorithm, cut short or damaged
+    COMPRESSION_FAILURE_OUTPUT_LIMIT = 2,  // decoding would pass output_limit
+    COMPRESSION_FAILURE_MEMORY_LIMIT = 3,  // decoding would need more working memory than memory_limit
+};
+
 class CompressionBackend;
 
 struct CompressionStream {
@@ -48,17 +57,29 @@ struct CompressionStream {
     size_t src_size = 0;               // input bytes left at src_ptr
     std::unique_ptr<CompressionBackend> state;
 
+    // This platform's additions, read by init() (set them before it): the most bytes a
+    // decoding stream may produce, and the most working memory it may ask for (the LZMA
+    // dictionary size comes from the input). Callers that hold the whole output in memory keep
+    // both bounded; callers that stream to a file need neither.
+    static constexpr uint64_t kDefaultMemoryLimit = uint64_t{256} << 20;
+    uint64_t output_limit = std::numeric_limits<uint64_t>::max();
+    uint64_t memory_limit = kDefaultMemoryLimit;
+    // After ERROR: why. Output produced so far.
+    CompressionFailure failure = COMPRESSION_FAILURE_NONE;
+    uint64_t produced = 0;
+
     CompressionStream();
     ~CompressionStream();
     CompressionStream(const CompressionStream&) = delete;
     CompressionStream& operator=(const CompressionStream&) = delete;
 
     // Sets the stream up for one direction and algorithm, dropping any earlier state and
-    // clearing both pointers. ERROR for an unknown operation or algorithm.
+    // clearing both pointers (the limits stay). ERROR for an unknown operation or algorithm.
     CompressionStatus init(CompressionStreamOperation operation, CompressionAlgorithm algorithm);
 
     // One step: consumes input, fills output. OK while more is to come, END once the
-    // whole result has been handed out, ERROR for bad input (which stays an error).
+    // whole result has been handed out, ERROR for bad input or a passed limit (which stays
+    // an error; `failure` says which).
     CompressionStatus process(int flags);
 
     // Releases the state; the stream can be set up again with init.

@@ -14,7 +14,7 @@ CompressionStatus Lz4RawBackend::process(CompressionStream& stream, bool finaliz
     bool complete = finalize || (!newInput && !input_.empty());
     if (complete && input_.empty() && newInput) {
         // The whole input in one step: work on the caller's bytes without a copy.
-        if (!finish(stream.src_ptr, stream.src_size)) return COMPRESSION_STATUS_ERROR;
+        if (!finish(stream, stream.src_ptr, stream.src_size)) return COMPRESSION_STATUS_ERROR;
         stream.src_ptr += stream.src_size;
         stream.src_size = 0;
     } else {
@@ -25,7 +25,7 @@ CompressionStatus Lz4RawBackend::process(CompressionStream& stream, bool finaliz
         if (!complete) return COMPRESSION_STATUS_OK;
         // Nothing at all to decode is not a block; wait (the caller sees no progress).
         if (input_.empty() && !encode_) return COMPRESSION_STATUS_OK;
-        bool ok = finish(input_.data(), input_.size());
+        bool ok = finish(stream, input_.data(), input_.size());
         Bytes().swap(input_);
         if (!ok) return COMPRESSION_STATUS_ERROR;
     }
@@ -33,7 +33,7 @@ CompressionStatus Lz4RawBackend::process(CompressionStream& stream, bool finaliz
     return pending_.drainInto(stream) ? COMPRESSION_STATUS_END : COMPRESSION_STATUS_OK;
 }
 
-bool Lz4RawBackend::finish(const uint8_t* data, size_t size) {
+bool Lz4RawBackend::finish(CompressionStream& stream, const uint8_t* data, size_t size) {
     if (size > kMaxSize) return false;
     int inputSize = static_cast<int>(size);
     Bytes out;
@@ -47,6 +47,10 @@ bool Lz4RawBackend::finish(const uint8_t* data, size_t size) {
     } else {
         std::optional<size_t> expected = Lz4BlockScanner::decodedSize(data, size, 0, kMaxSize);
         if (!expected) return false;
+        if (*expected > stream.output_limit) {
+            stream.failure = COMPRESSION_FAILURE_OUTPUT_LIMIT;  // refused before the room is made
+            return false;
+        }
         out.resize(*expected);
         int written = LZ4_decompress_safe(reinterpret_cast<const char*>(data), reinterpret_cast<char*>(out.data()),
                                           inputSize, static_cast<int>(*expected));

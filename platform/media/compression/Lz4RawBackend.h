@@ -23,7 +23,7 @@ public:
     CompressionStatus process(CompressionStream& stream, bool finalize) override;
 
 private:
-    bool finish(const uint8_t* data, size_t size);
+    bool finish(CompressionStream& stream, const uint8_t* data, size_t size);
 
     bool encode_;
     bool done_ = false;

@@ -1,35 +1,50 @@
-// COMPRESSION_LZFSE on our own LZFSE codec (platform/media/lzfse), which works on whole
-// buffers: this adapter gathers the input and encodes or decodes when it can.
+// COMPRESSION_LZFSE on our own LZFSE codec (platform/media/lzfse).
 //
-// Encoding runs once the caller passes the finalize flag. Decoding is tried when the
-// gathered input has doubled since the last try (so a stream fed in small chunks costs
-// linear time), and whenever a step brings no new input or carries the finalize flag.
+// Decoding streams: LzfseStreamDecoder takes each block as soon as all of it is here and hands
+// its bytes out, so memory stays bounded by one block, one batch of output and the window of
+// history, however long the stream (the stream's output limit counts what it produces).
+//
+// Encoding gathers kEncodeChunk bytes of input at a time and encodes each chunk as blocks of
+// one stream (the end marker only after the last), so memory stays bounded too; matches do not
+// reach across chunks, which costs a little ratio only on inputs longer than a chunk.
 #pragma once
+
+#include <cstdint>
+#include <memory>
 
 #include "platform/foundation/Value.h"
 #include "platform/media/compression/CompressionBackend.h"
 #include "platform/media/compression/PendingOutput.h"
+#include "platform/media/lzfse/LzfseStreamDecoder.h"
 
 namespace ovp {
 
 class LzfseBackend final : public CompressionBackend {
 public:
-    // Largest input the adapter gathers.
-    static constexpr size_t kMaxInputSize = size_t{1} << 31;
+    // Input encoded at a time.
+    static constexpr size_t kEncodeChunk = size_t{8} << 20;
 
-    explicit LzfseBackend(bool encode) : encode_(encode) {}
+    LzfseBackend(bool encode, uint64_t outputLimit);
 
     CompressionStatus process(CompressionStream& stream, bool finalize) override;
 
 private:
-    enum class Attempt { Done, NeedsMoreInput, Failed };
-    Attempt attempt(const uint8_t* data, size_t size, size_t& consumed);
+    CompressionStatus encodeStep(CompressionStream& stream, bool finalize);
+    CompressionStatus decodeStep(CompressionStream& stream);
+    // Hands out what the decoder holds, as far as the destination takes it.
+    void drainDecoded(CompressionStream& stream);
+    // Encodes the gathered input as blocks; with `last`, the stream's end marker follows.
+    bool encodeGathered(bool last);
 
     bool encode_;
     bool done_ = false;
+    // Encoder.
     Bytes input_;
-    size_t lastTry_ = 0;  // gathered size at the last decoding try
     PendingOutput pending_;
+    // Decoder: input that holds the start of a block not yet whole.
+    std::unique_ptr<LzfseStreamDecoder> decoder_;
+    Bytes partial_;
+    size_t partialStart_ = 0;
 };
 
 }  // namespace ovp

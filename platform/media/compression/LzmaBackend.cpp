@@ -1,16 +1,18 @@
 // COMPRESSION_LZMA on liblzma's easy encoder and automatic (.xz or .lzma) decoder.
 #include "platform/media/compression/LzmaBackend.h"
 
+#include <algorithm>
+
 namespace ovp {
 
 namespace {
 constexpr uint32_t kPreset = 6;
 }
 
-std::unique_ptr<LzmaBackend> LzmaBackend::make(bool encode) {
+std::unique_ptr<LzmaBackend> LzmaBackend::make(bool encode, uint64_t memoryLimit) {
     std::unique_ptr<LzmaBackend> backend(new LzmaBackend(encode));
     lzma_ret result = encode ? lzma_easy_encoder(&backend->lzma_, kPreset, LZMA_CHECK_CRC64)
-                             : lzma_auto_decoder(&backend->lzma_, kDecoderMemoryLimit, 0);
+                             : lzma_auto_decoder(&backend->lzma_, std::max<uint64_t>(memoryLimit, 1), 0);
     if (result != LZMA_OK) return nullptr;
     return backend;
 }
@@ -39,7 +41,8 @@ CompressionStatus LzmaBackend::process(CompressionStream& stream, bool finalize)
         case LZMA_OK:
         case LZMA_BUF_ERROR:  // no progress possible with what was given
             return COMPRESSION_STATUS_OK;
-        default: return COMPRESSION_STATUS_ERROR;  // format, data, memory-limit, options errors
+        case LZMA_MEMLIMIT_ERROR: stream.failure = COMPRESSION_FAILURE_MEMORY_LIMIT; return COMPRESSION_STATUS_ERROR;
+        default: return COMPRESSION_STATUS_ERROR;  // format, data, options errors
     }
 }
 

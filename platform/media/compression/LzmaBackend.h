@@ -13,12 +13,10 @@ namespace ovp {
 
 class LzmaBackend final : public CompressionBackend {
 public:
-    // The decoder refuses streams that would need more memory than this (the dictionary
-    // size comes from the input). Preset 9 needs about 65 MiB.
-    static constexpr uint64_t kDecoderMemoryLimit = uint64_t{256} << 20;
-
-    // nullptr when liblzma cannot set up the stream.
-    static std::unique_ptr<LzmaBackend> make(bool encode);
+    // nullptr when liblzma cannot set up the stream. The decoder refuses streams that would
+    // need more memory than `memoryLimit` (the dictionary size comes from the input; preset 9
+    // needs about 65 MiB).
+    static std::unique_ptr<LzmaBackend> make(bool encode, uint64_t memoryLimit);
     ~LzmaBackend() override;
     LzmaBackend(const LzmaBackend&) = delete;
     LzmaBackend& operator=(const LzmaBackend&) = delete;

@@ -16,8 +16,9 @@ TextStorage::TextStorage(CGFloat defaultFontSize)
 
 void TextStorage::storeText(const std::string& text) {
     text_ = text;
+    textLength_ = NSAttributedString::utf16Length(text_);
     attributedText_.reset();
-    selectedRange_ = {NSAttributedString::utf16Length(text_), 0};
+    selectedRange_ = {textLength_, 0};
 }
 
 std::shared_ptr<NSAttributedString> TextStorage::attributedText() const {
@@ -29,7 +30,8 @@ std::shared_ptr<NSAttributedString> TextStorage::attributedText() const {
 void TextStorage::storeAttributedText(const NSAttributedString& text) {
     attributedText_ = std::make_shared<NSAttributedString>(text);
     text_ = text.string();
-    selectedRange_ = {text.length(), 0};
+    textLength_ = NSAttributedString::utf16Length(text_);
+    selectedRange_ = {textLength_, 0};
 }
 
 void TextStorage::storeFont(const std::shared_ptr<UIFont>& font) {
@@ -41,21 +43,28 @@ void TextStorage::storeTextColor(const std::shared_ptr<UIColor>& color) {
 }
 
 void TextStorage::setSelectedRange(const NSRange& range) {
-    const uint64_t length = NSAttributedString::utf16Length(text_);
-    const uint64_t location = std::min(range.location, length);
-    selectedRange_ = {location, std::min(range.length, length - location)};
+    const uint64_t location = std::min(range.location, textLength_);
+    selectedRange_ = {location, std::min(range.length, textLength_ - location)};
+}
+
+size_t TextStorage::byteOffset(uint64_t utf16Index) const {
+    if (utf16Index >= textLength_) return text_.size();
+    return NSAttributedString::utf8Offset(text_, utf16Index);
 }
 
 void TextStorage::replaceSelection(const std::string& text) {
-    const size_t begin = NSAttributedString::utf8Offset(text_, selectedRange_.location);
-    const size_t end = NSAttributedString::utf8Offset(text_, selectedRange_.max());
+    const size_t begin = byteOffset(selectedRange_.location);
+    const size_t end = byteOffset(selectedRange_.max());
     if (attributedText_) {
         auto changed = attributedText_->mutableCopy();
         changed->replaceCharactersInRange(selectedRange_, text);
         attributedText_ = std::make_shared<NSAttributedString>(*changed);
     }
+    const uint64_t removed = NSAttributedString::utf16Length(std::string_view(text_).substr(begin, end - begin));
     text_.replace(begin, end - begin, text);
-    selectedRange_ = {selectedRange_.location + NSAttributedString::utf16Length(text), 0};
+    const uint64_t typed = NSAttributedString::utf16Length(text);
+    textLength_ = textLength_ - removed + typed;
+    selectedRange_ = {selectedRange_.location + typed, 0};
 }
 
 }  // namespace ovp

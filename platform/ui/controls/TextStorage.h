@@ -57,10 +57,16 @@ protected:
     void replaceSelection(const std::string& text);
     // The attributed text set from code; null after plain text.
     const std::shared_ptr<NSAttributedString>& attributedTextAsSet() const { return attributedText_; }
+    // The byte offset of a UTF-16 index into the text; the end of the text, where typing
+    // happens, costs nothing.
+    size_t byteOffset(uint64_t utf16Index) const;
 
 private:
     CGFloat defaultFontSize_;
     std::string text_;
+    // text_'s length in UTF-16 units, kept with it so that a keystroke does not measure the
+    // whole text again.
+    uint64_t textLength_ = 0;
     std::shared_ptr<NSAttributedString> attributedText_;
     std::shared_ptr<UIFont> font_;
     std::shared_ptr<UIColor> textColor_;

@@ -148,7 +148,7 @@ bool UITextField::hostDeleteBackward() {
     if (range.length == 0) {
         if (range.location == 0) return true;
         const std::string& current = text();
-        const size_t end = NSAttributedString::utf8Offset(current, range.location);
+        const size_t end = byteOffset(range.location);
         size_t begin = end;
         do {
             --begin;

@@ -12,6 +12,8 @@
 #include "platform/media/image/ImageCodec.h"
 #include "src/backup/OvPShareString.h"
 #include "src/util/NSDataCompression.h"
+#include "tests/support/CrossProcessSupport.h"
+#include "tests/support/ExpandingStreams.h"
 #include "tests/support/TestSupport.h"
 
 namespace ovp {
@@ -161,7 +163,7 @@ TEST_F(OvPShareStringTest, EveryFailingStepIsSilent) {
         {"space inside", valid.substr(0, 8) + " " + valid.substr(8), OvPShareStringOutcome::NotBase64},
         {"Base64 of text", Base64::encode(bytesOf("hello world")), OvPShareStringOutcome::NotCompressed},
         {"cut short", valid.substr(0, valid.size() / 2 / 4 * 4), OvPShareStringOutcome::NotCompressed},
-        {"too large once expanded", shareStringOfBytes(bomb), OvPShareStringOutcome::NotCompressed},
+        {"too large once expanded", shareStringOfBytes(bomb), OvPShareStringOutcome::TooLarge},
         {"LZFSE of text", shareStringOfBytes(bytesOf("hello world")), OvPShareStringOutcome::NotArchive},
         {"LZFSE of a plain plist", shareStringOfBytes(plist), OvPShareStringOutcome::NotArchive},
         {"array root", shareStringOf(Value(Array{Value("name")})), OvPShareStringOutcome::NotArchive},
@@ -250,6 +252,32 @@ TEST_F(OvPShareStringTest, KeepsAPictureAndIgnoresOneThatIsNoData) {
     reading = OvPShareString::read(shareStringOf(foreign), kTweak);
     ASSERT_TRUE(reading.accepted());
     EXPECT_FALSE(reading.backup->image);
+}
+
+// Decodes a share string of MEBIBYTES MiB of zeros in a process of its own, so that its peak
+// memory can be read: exits 0 when the reading says "too large" (or, for a small one, "not
+// an archive").
+const test::HelperRole expandingShareStringRole("backup-expanding-share-string", [] {
+    const size_t mebibytes = std::stoul(test::helperSetting("MEBIBYTES"));
+    const std::string text = Base64::encode(test::lzfseOfZeroMebibytes(mebibytes));
+    const auto outcome = OvPShareString::decode(text).outcome;
+    return outcome == (mebibytes > 64 ? OvPShareStringOutcome::TooLarge : OvPShareStringOutcome::NotArchive) ? 0 : 1;
+});
+
+TEST(OvPShareStringLimits, AStringThatExpandsToAGibibyteStopsAtTheArchiveLimit) {
+    auto peakOf = [](const char* mebibytes) {
+        auto helper = test::ChildProcess::helper("backup-expanding-share-string", {{"MEBIBYTES", mebibytes}},
+                                                 test::ChildProcess::environmentForMeasuringMemory());
+        EXPECT_EQ(helper->wait(), 0) << "the reading of " << mebibytes << " MiB was not what it should be";
+        return helper->peakKilobytes() / 1024;
+    };
+    const long baseline = peakOf("1");
+    const long peak = peakOf("1024");
+    // The archive limit is 64 MiB (the output grows to it by doubling); decoding the whole
+    // gibibyte first would take more than 1 GiB.
+    EXPECT_LT(peak, baseline + 160) << "baseline " << baseline << " MiB";
+    RecordProperty("peak_mib", std::to_string(peak));
+    RecordProperty("baseline_mib", std::to_string(baseline));
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // Darwin notifications between real processes: `ovp watch` prints what this process
 // posts, a helper's posts reach this process's observers on the main run loop, and a
-// process killed while observing leaves nothing that blocks later posts.
+// process killed while observing leaves nothing that blocks later posts, and a watcher whose
+// output nobody reads keeps a bounded queue.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/notify/DarwinNotifyCenter.h"
@@ -17,6 +21,7 @@
 #include "platform/foundation/loop/RealClock.h"
 #include "platform/foundation/loop/RunLoop.h"
 #include "tests/support/CrossProcessSupport.h"
+#include "platform/foundation/notify/DarwinNotifyFolder.h"
 #include "tests/support/TestSupport.h"
 
 namespace ovp {
@@ -80,6 +85,35 @@ TEST_F(DarwinAcrossProcesses, WatchPrintsEachPostedNameAsItArrives) {
     EXPECT_TRUE(center.postNotification("com.example.a"));
     EXPECT_EQ(watcher.readOutputLine(), "com.example.a");
     EXPECT_EQ(watcher.wait(), 0);  // --count 3 reached
+}
+
+TEST_F(DarwinAcrossProcesses, AWatcherWhoseOutputIsNotReadKeepsABoundedQueueAndSaysWhatItDropped) {
+    const std::string name = "com.example." + std::string(1000, 'n');
+    test::ChildProcess watcher({test::binaryPath("tools/ovp/ovp").string(), "watch", name, "--root", root.path().string()});
+    ASSERT_TRUE(watcher.readErrorLine());
+    // Nobody reads the watcher's output while these arrive: the pipe holds some 64 lines.
+    constexpr size_t kPosts = 3000;
+    const uint64_t lostBefore = DarwinNotifyFolder::lostToFullQueues();
+    for (size_t i = 0; i < kPosts; ++i) {
+        ASSERT_TRUE(DarwinNotifyCenter::center().postNotification(name));
+        // Paced, so that the watcher's receiving thread keeps up and the names reach its queue.
+        if (i % 8 == 7) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const uint64_t delivered = kPosts - (DarwinNotifyFolder::lostToFullQueues() - lostBefore);
+
+    size_t printed = 0;
+    while (auto line = watcher.readOutputLine(3)) {
+        ASSERT_EQ(*line, name);
+        ++printed;
+    }
+    auto note = watcher.readErrorLine(3);
+    ASSERT_TRUE(note) << "no word of the dropped notifications";
+    unsigned long long dropped = 0;
+    ASSERT_EQ(std::sscanf(note->c_str(), "ovp: watch: %llu notification", &dropped), 1) << *note;
+    EXPECT_EQ(printed + dropped, delivered);
+    ASSERT_GT(delivered, 1024u + 200u);
+    EXPECT_LT(printed, 1024u + 200u);  // the queue's bound, the pipe and the line in hand
+    watcher.kill(SIGTERM);
 }
 
 TEST_F(DarwinAcrossProcesses, WatchRefusesAMissingRootAndTimesOut) {

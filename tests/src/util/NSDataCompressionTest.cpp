@@ -2,16 +2,24 @@
 // root, their preconditions, temporary files and failures, and interop with other tools.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/foundation/Assertion.h"
 #include "platform/foundation/files/DeviceRoot.h"
 #include "src/util/NSDataCompression.h"
 #include "tests/platform/media/compression/CompressionStreamPump.h"
+#include "tests/support/CrossProcessSupport.h"
+#include "tests/support/ExpandingStreams.h"
 #include "tests/support/TestSupport.h"
 
 namespace ovp {
@@ -408,6 +416,69 @@ TEST_F(NSDataCompressionTest, ZlibInteroperatesWithPythonRawDeflate) {
                                                                      CompressionTypeZLIB);
     ASSERT_TRUE(decoded);
     EXPECT_TRUE(*decoded == plain);
+}
+
+// --- Limits --------------------------------------------------------------------------------
+
+TEST_F(NSDataCompressionTest, TheInMemoryShapeStopsAtItsLimitAndSaysWhy) {
+    const Bytes zeros(size_t{8} << 20, 0);
+    for (CompressionType type : kTypes) {
+        SCOPED_TRACE(nameOf(type));
+        auto compressed = NSDataCompression::compressedDataUsingAlgorithm(zeros, type);
+        ASSERT_TRUE(compressed);
+        CompressionFailure failure = COMPRESSION_FAILURE_NONE;
+        EXPECT_FALSE(NSDataCompression::dataUsingAlgorithm(*compressed, type, CompressionOperationDecode,
+                                                           CompressionLimits{zeros.size() - 1}, &failure));
+        EXPECT_EQ(failure, COMPRESSION_FAILURE_OUTPUT_LIMIT);
+        auto exact = NSDataCompression::dataUsingAlgorithm(*compressed, type, CompressionOperationDecode,
+                                                           CompressionLimits{zeros.size()}, &failure);
+        ASSERT_TRUE(exact);
+        EXPECT_TRUE(*exact == zeros);
+        Bytes damaged(compressed->begin(), compressed->begin() + static_cast<ptrdiff_t>(compressed->size() / 2));
+        EXPECT_FALSE(NSDataCompression::dataUsingAlgorithm(damaged, type, CompressionOperationDecode,
+                                                           CompressionLimits{}, &failure));
+        EXPECT_EQ(failure, COMPRESSION_FAILURE_DAMAGED);
+    }
+}
+
+// Decompresses /User/big.lzfse to /User/big.out in a process of its own, so that its peak
+// memory can be read.
+const test::HelperRole decompressFileRole("util-decompress-file", [] {
+    DeviceRoot::setRoot(test::helperSetting("ROOT"));
+    return NSDataCompression::decompressFile("/User/big.lzfse", "/User/big.out", CompressionTypeLZFSE, false) ? 0 : 1;
+});
+
+TEST_F(NSDataCompressionTest, FileToFileDecodesAStreamOverAGibibyteInBoundedMemory) {
+    // The destination is a FIFO this test drains and counts, so that a gibibyte of output
+    // never lands on the (shared) disk.
+    auto peakOf = [&](size_t mebibytes) {
+        put("/User/big.lzfse", test::lzfseOfZeroMebibytes(mebibytes));
+        const std::filesystem::path fifo = host("/User/big.out");
+        std::filesystem::remove(fifo);
+        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::atomic<uint64_t> received = 0;
+        std::thread reader([&] {
+            const int fd = ::open(fifo.c_str(), O_RDONLY);
+            std::vector<char> buffer(1 << 16);
+            for (ssize_t count; (count = ::read(fd, buffer.data(), buffer.size())) > 0;) received += count;
+            ::close(fd);
+        });
+        auto helper = test::ChildProcess::helper("util-decompress-file", {{"ROOT", root_.path().string()}},
+                                                 test::ChildProcess::environmentForMeasuringMemory());
+        EXPECT_EQ(helper->wait(), 0);
+        // Should the child never have opened it, this lets the reader's open return.
+        const int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (unblock >= 0) ::close(unblock);
+        reader.join();
+        EXPECT_EQ(received.load(), uint64_t{mebibytes} << 20);
+        std::filesystem::remove(fifo);
+        return helper->peakKilobytes() / 1024;
+    };
+    const long baseline = peakOf(1);
+    const long peak = peakOf(1100);  // past the old fixed 1 GiB
+    EXPECT_LT(peak, baseline + 96) << "baseline " << baseline << " MiB";
+    RecordProperty("peak_mib", std::to_string(peak));
+    RecordProperty("baseline_mib", std::to_string(baseline));
 }
 
 }  // namespace

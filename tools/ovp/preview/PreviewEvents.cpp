@@ -21,6 +21,8 @@
 #include "platform/ui/tables/UITableView.h"
 #include "platform/ui/tables/UITableViewCell.h"
 #include "platform/ui/controls/UITextField.h"
+#include "platform/ui/text/NSAttributedString.h"
+#include "tools/ovp/preview/PreviewCellEvents.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
 namespace ovp::preview {
@@ -41,13 +43,16 @@ std::string rowName(int64_t section, int64_t row) {
 
 constexpr const char* kRefused = "refused";
 
-// Taps into the field, removes what is there and types the new text, as a person at the device
-// would; a row's field is then left (ending the edit stores it), an alert's stays for its action.
+// Taps into the field, selects and deletes what is there and types the new text, as a person at
+// the device would; a row's field is then left (ending the edit stores it), an alert's stays for
+// its action. One deletion of the whole text, not one per character: each of those would walk
+// the text again.
 std::string replaceText(UITextField& field, const std::string& typed, bool endEditing) {
     if (typed.size() > PreviewEvents::kMaximumTextBytes) return "the text is too long";
     if (!field.hostTap()) return kRefused;
-    for (size_t guard = 0; !field.text().empty() && guard < PreviewEvents::kMaximumTextBytes; ++guard) {
-        if (!field.hostDeleteBackward()) break;
+    if (!field.text().empty()) {
+        field.setSelectedRange({0, NSAttributedString::utf16Length(field.text())});
+        field.hostDeleteBackward();
     }
     if (!typed.empty()) field.hostTypeText(typed);
     if (endEditing) field.hostEndEditing();
@@ -115,7 +120,8 @@ std::string PreviewEvents::apply(UINavigationController& navigation, const json&
     }
 
     static constexpr const char* kRowTypes[] = {"tap", "switch", "slider", "segment", "text", "longPress", "firmPress"};
-    if (std::find(std::begin(kRowTypes), std::end(kRowTypes), type) == std::end(kRowTypes)) {
+    if (std::find(std::begin(kRowTypes), std::end(kRowTypes), type) == std::end(kRowTypes) &&
+        !PreviewCellEvents::handles(type)) {
         return "unknown event type \"" + type + "\"";
     }
     auto section = integerField(event, "section");
@@ -125,6 +131,7 @@ std::string PreviewEvents::apply(UINavigationController& navigation, const json&
     auto cell = PreviewScreen::cellAt(navigation, indexPath);
     if (!cell) return "there is no " + rowName(*section, *row) + " on the page";
     const std::string refused = "the " + rowName(*section, *row) + " does not take that touch (disabled)";
+    if (PreviewCellEvents::handles(type)) return PreviewCellEvents::apply(type, cell, event, rowName(*section, *row));
 
     if (type == "tap") {
         auto page = PreviewScreen::topPage(navigation);

@@ -4,7 +4,8 @@
 //
 // An event is a JSON object with a "type" ("tap", "switch", "slider", "segment", "text",
 // "alert", "alertText", "back", "bar", "longPress", "firmPress", and for the peek a firm press shows
-// "peekPop", "peekRelease", "peekAction") and the fields that type needs: "section" and "row"
+// "peekPop", "peekRelease", "peekAction"; the library's cells add "accessoryKey", "datePicked" and
+// "dateDone", see PreviewCellEvents) and the fields that type needs: "section" and "row"
 // for a row, "value" for a slider, "index" for a segment, alert, preview action or bar item,
 // "side" ("left"/"right") for a bar item, "text" for a text row or an alert's text field.
 #pragma once

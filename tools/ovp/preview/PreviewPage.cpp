@@ -122,6 +122,30 @@ constexpr const char* kPage = R"PAGE(<!DOCTYPE html>
   body.shot #panel { display: none; }
   body.shot #phone { width: 100%; min-height: 100vh; border-radius: 0; box-shadow: none; }
   body.shot #content { max-height: none; overflow: visible; }
+  /* The library's cells (drawn by drawLibraryCell) and the page header. */
+  .pageheader { display: flex; flex-direction: column; justify-content: center; text-align: center; padding: 0 8px; }
+  .pageheader .hprimary { font-size: 36px; line-height: 1.15; }
+  .pageheader .hsecondary { font-size: 17px; opacity: 0.6; }
+  .row.developer { align-items: center; }
+  .avatar { border-radius: 50%; object-fit: cover; flex: none; margin-right: 12px; background: #e5e5ea; }
+  .devlines { flex: 1; display: flex; flex-direction: column; line-height: 1.25; }
+  .devlines .devname { font-size: 17px; }
+  .devlines .devline { font-size: 14px; }
+  .brand { width: 16px; height: 16px; flex: none; margin-left: 8px; border-radius: 50%; }
+  .brand.github { background: radial-gradient(circle at 50% 40%, #fff 0 22%, transparent 23%), rgb(22, 21, 20); }
+  .brand.twitter { background: rgb(29, 161, 242); border-radius: 30% 70% 60% 40%; }
+  .calloutdot { width: 12px; height: 12px; border-radius: 50%; flex: none; margin-left: auto;
+    animation: calloutblink 1s ease-in-out 0.5s infinite alternate; }
+  @keyframes calloutblink { from { opacity: 1; } to { opacity: 0; } }
+  .swatch { flex: 1; height: 28px; border-radius: 7px; border: 2px solid #aaa; }
+  .keybar { display: flex; gap: 5px; padding: 5px; overflow-x: auto; background: rgb(209, 213, 219); }
+  .keybar .key { background: #fff; border: 0; border-radius: 5px; padding: 5px 10px; font: inherit; color: #000; }
+  .keybar .key:active { color: rgba(0, 0, 0, 0.5); }
+  .keybar .keyspace { padding: 5px 2px; color: rgba(0, 0, 0, 0.2); }
+  .datepicker { background: #f7f7f7; border-top: 1px solid #ccc; }
+  .datepicker .pickerbar { display: flex; justify-content: flex-end; padding: 4px 10px; background: #eee; }
+  .datepicker .pickerbar .done { border: 0; background: none; color: gray; font: inherit; }
+  .datepicker input { display: block; margin: 12px auto; font-size: 20px; }
 </style>
 </head>
 <body>
@@ -173,6 +197,7 @@ async function send(event) {
     const screen = await response.json();
     if (!screen.ok && screen.error) console.warn("preview:", screen.error);
     show(screen, true, number);
+    return screen;
   } catch (failure) {
     console.warn("preview: the server did not answer", failure);
   } finally {
@@ -253,6 +278,174 @@ function drawRow(row) {
     node.addEventListener("click", (e) => send(rowEvent(e.altKey ? "firmPress" : "tap", row)));
   }
   node.addEventListener("contextmenu", (e) => { e.preventDefault(); send(rowEvent("longPress", row)); });
+  drawLibraryCell(node, row, false);
+  return node;
+}
+
+// The library's own cells: what the screen's row.cell says they draw besides the platform's
+// parts (PreviewCells): developer lines with avatar and brand mark, the callout dot, the colour
+// swatch, and the key bar and date picker that open over a focused field.
+function brandMark(brand) {
+  const mark = el("span", "brand " + brand);
+  mark.setAttribute("aria-label", brand);
+  return mark;
+}
+
+function avatar(image, size) {
+  const node = image && image.id && typeof picture === "function" ? picture(image.id, "avatar") : el("div", "avatar empty");
+  node.style.width = size + "px";
+  node.style.height = size + "px";
+  return node;
+}
+
+function styledLine(line, className) {
+  const node = el("div", className, line.text);
+  if (line.size) node.style.fontSize = line.size + "px";
+  if (line.color) node.style.color = line.color;
+  if (line.alpha !== undefined && line.alpha < 1) node.style.opacity = line.alpha;
+  return node;
+}
+
+// Where the page keeps the field a key bar or picker belongs to while it is open.
+let openTool = null;
+
+function closeTool() {
+  if (openTool) openTool.remove();
+  openTool = null;
+}
+
+function keyBar(row, field) {
+  const bar = el("div", "keybar");
+  bar.dataset.section = row.section;
+  bar.dataset.row = row.row;
+  row.cell.accessoryKeys.forEach((title, index) => {
+    const separator = title === "\uFE31";
+    const key = el(separator ? "span" : "button", separator ? "keyspace" : "key", title);
+    if (!separator) {
+      // The field keeps the focus (and its caret) while a key is pressed.
+      key.addEventListener("mousedown", (e) => e.preventDefault());
+      key.addEventListener("click", async (e) => {
+        e.stopPropagation();
+        const answer = await send(rowEvent("accessoryKey", row, {
+          index: index, text: field.value, cursor: field.selectionStart !== null ? field.selectionStart : field.value.length }));
+        const shown = answer && findRow(answer, row.section, row.row);
+        if (shown && typeof shown.text === "string") {
+          field.value = shown.text;
+          const caret = typeof answer.caret === "number" ? answer.caret : field.value.length;
+          field.setSelectionRange(caret, caret);
+        }
+      });
+    }
+    bar.appendChild(key);
+  });
+  return bar;
+}
+
+function datePicker(row, field) {
+  const draws = row.cell.draws;
+  const panel = el("div", "datepicker");
+  panel.dataset.section = row.section;
+  panel.dataset.row = row.row;
+  const input = el("input");
+  input.type = draws.mode === "time" ? "time" : draws.mode === "dateAndTime" ? "datetime-local" : draws.mode === "timer" ? "time" : "date";
+  const when = new Date(draws.date * 1000);
+  const pad = (n) => String(n).padStart(2, "0");
+  const day = when.getFullYear() + "-" + pad(when.getMonth() + 1) + "-" + pad(when.getDate());
+  const time = pad(when.getHours()) + ":" + pad(when.getMinutes());
+  input.value = input.type === "date" ? day : input.type === "time" ? time : day + "T" + time;
+  input.setAttribute("aria-label", "date picker");
+  const picked = async () => {
+    let seconds;
+    if (input.type === "time") {
+      const [hours, minutes] = input.value.split(":").map(Number);
+      const picked = new Date(when.getTime());
+      picked.setHours(hours, minutes, 0, 0);
+      seconds = picked.getTime() / 1000;
+    } else {
+      seconds = new Date(input.type === "date" ? input.value + "T00:00" : input.value).getTime() / 1000;
+    }
+    if (!Number.isFinite(seconds)) return;
+    const answer = await send(rowEvent("datePicked", row, { date: seconds }));
+    const shown = answer && findRow(answer, row.section, row.row);
+    if (shown && typeof shown.text === "string") field.value = shown.text;
+  };
+  input.addEventListener("change", picked);
+  const done = el("button", "done", "Done");
+  done.addEventListener("mousedown", (e) => e.preventDefault());
+  done.addEventListener("click", async (e) => {
+    e.stopPropagation();
+    closeTool();
+    field.blur();
+    await send(rowEvent("dateDone", row));
+  });
+  const bar = el("div", "pickerbar");
+  bar.appendChild(done);
+  panel.appendChild(bar);
+  panel.appendChild(input);
+  return panel;
+}
+
+function findRow(screen, section, number) {
+  for (const group of screen.groups || []) {
+    for (const row of group.rows) if (row.section === section && row.row === number) return row;
+  }
+  return null;
+}
+
+function drawLibraryCell(node, row, inert) {
+  const cell = row.cell;
+  if (!cell) return;
+  if (cell.class) node.dataset.cellClass = cell.class;
+  const draws = cell.draws;
+  const title = node.querySelector(".title");
+  if (draws && draws.kind === "developer") {
+    if (title) title.remove();
+    node.classList.add("developer");
+    const lines = el("div", "devlines");
+    draws.lines.forEach((line, index) => lines.appendChild(styledLine(line, index === 0 ? "devname" : "devline")));
+    node.insertBefore(lines, node.firstChild);
+    node.insertBefore(avatar(cell.image, 60), node.firstChild);
+    if (draws.brand) node.appendChild(brandMark(draws.brand));
+  } else if (draws && draws.kind === "developerModern") {
+    const icon = node.querySelector(".icon");
+    if (icon) icon.remove();
+    node.insertBefore(avatar(cell.image, draws.imageSize || 29), node.firstChild);
+    node.appendChild(brandMark(draws.brand));
+  } else if (draws && draws.kind === "callout") {
+    const dot = el("span", "calloutdot");
+    dot.style.background = draws.color || "var(--tint)";
+    dot.style.animationDuration = draws.speed + "s";
+    node.appendChild(dot);
+  } else if (draws && draws.kind === "swatch") {
+    if (title) title.remove();
+    const swatch = el("div", "swatch");
+    swatch.style.background = draws.color || "transparent";
+    if (draws.alpha !== undefined) swatch.style.opacity = Math.max(draws.alpha, 0.05);
+    swatch.setAttribute("aria-label", draws.color || "no colour");
+    node.appendChild(swatch);
+  }
+  const field = node.querySelector("input[type=text]");
+  if (!field || inert) return;
+  const hasKeys = cell.accessoryKeys && cell.accessoryKeys.length > 0;
+  const picks = draws && draws.kind === "datePicker";
+  if (!hasKeys && !picks) return;
+  field.addEventListener("focus", () => {
+    closeTool();
+    openTool = picks ? datePicker(row, field) : keyBar(row, field);
+    // The bar sits right above the field, as above the keyboard.
+    node.parentNode.insertBefore(openTool, node);
+  });
+  field.addEventListener("blur", () => { if (!picks) closeTool(); });
+}
+
+// The page's header view, above its groups.
+function headerNode(header) {
+  const node = el("div", "pageheader");
+  node.style.minHeight = header.height + "px";
+  header.lines.forEach((text, index) => {
+    const style = (header.styles || [])[index];
+    node.appendChild(styledLine(style || { text: text }, index === 0 ? "hprimary" : "hsecondary"));
+  });
   return node;
 }
 
@@ -296,6 +489,7 @@ function drawScreen(screen) {
     if (group.footer) node.appendChild(el("div", "footer", group.footer));
     content.appendChild(node);
   });
+  if (screen.header) content.prepend(headerNode(screen.header));
   content.scrollTop = scroll;
   const peek = document.getElementById("peek");
   peek.className = screen.peek ? "shown" : "";
@@ -369,8 +563,9 @@ function show(screen, fromEvent, number) {
   const text = JSON.stringify(copy);
   if (!fromEvent && text === lastText) return;
   lastText = text;
-  const typing = document.activeElement && document.activeElement.tagName === "INPUT" &&
-                 document.activeElement.type === "text" && document.getElementById("phone").contains(document.activeElement);
+  const typing = (document.activeElement && document.activeElement.tagName === "INPUT" &&
+                  document.activeElement.type === "text" && document.getElementById("phone").contains(document.activeElement)) ||
+                 (openTool !== null && openTool.isConnected && openTool.contains(document.activeElement));
   if (!typing) drawScreen(screen);
   drawPanel(screen);
   document.body.dataset.ready = "true";

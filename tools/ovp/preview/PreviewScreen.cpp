@@ -30,6 +30,7 @@
 #include "platform/ui/tables/UITableView.h"
 #include "platform/ui/tables/UITableViewCell.h"
 #include "platform/ui/controls/UITextField.h"
+#include "tools/ovp/preview/PreviewCells.h"
 #include "tools/ovp/preview/PreviewSession.h"
 
 namespace ovp::preview {
@@ -99,7 +100,8 @@ const char* accessoryName(UITableViewCellAccessoryType type) {
     }
 }
 
-json rowJson(const std::shared_ptr<NSIndexPath>& indexPath, CGFloat height, const std::shared_ptr<UITableViewCell>& cell) {
+json rowJson(PSListController& page, const std::shared_ptr<NSIndexPath>& indexPath, CGFloat height,
+             const std::shared_ptr<UITableViewCell>& cell) {
     json row;
     row["section"] = indexPath->section();
     row["row"] = indexPath->row();
@@ -108,6 +110,8 @@ json rowJson(const std::shared_ptr<NSIndexPath>& indexPath, CGFloat height, cons
         row["kind"] = "missing";
         return row;
     }
+    // What the library's cells draw besides the platform's parts.
+    row["cell"] = json::parse(PreviewCells::describe(page, cell, nullptr).dump());
     row["cellClass"] = cell->className();
     row["title"] = labelText(cell->textLabel());
     row["detail"] = labelText(cell->detailTextLabel());
@@ -179,7 +183,7 @@ json groupsJson(PSListController& page) {
             auto indexPath = NSIndexPath::indexPathForRow(row, section);
             const CGFloat height = table->rectForRowAtIndexPath(indexPath).height();
             if (!(height > 0)) continue;  // collapsed rows are not on the screen
-            rows.push_back(rowJson(indexPath, height, table->cellForRowAtIndexPath(indexPath)));
+            rows.push_back(rowJson(page, indexPath, height, table->cellForRowAtIndexPath(indexPath)));
         }
         group["rows"] = std::move(rows);
         groups.push_back(std::move(group));
@@ -352,6 +356,7 @@ json PreviewScreen::build(PreviewSession& session) {
     auto navigation = session.navigationController();
     screen["navigation"] = nullptr;
     screen["groups"] = json::array();
+    screen["header"] = nullptr;
     screen["alert"] = nullptr;
     screen["peek"] = nullptr;
     if (navigation) {
@@ -360,6 +365,7 @@ json PreviewScreen::build(PreviewSession& session) {
         if (auto page = topPage(*navigation)) {
             page->view();  // a page loads its table with its view
             screen["groups"] = groupsJson(*page);
+            screen["header"] = json::parse(PreviewCells::header(*page).dump());
             screen["pageClass"] = page->className();
         } else if (top) {
             screen["pageClass"] = top->className();

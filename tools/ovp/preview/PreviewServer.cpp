@@ -2,6 +2,8 @@
 #include "tools/ovp/preview/PreviewServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <exception>
@@ -14,6 +16,7 @@
 #include "tools/ovp/preview/PreviewPage.h"
 #include "tools/ovp/preview/PreviewSearch.h"
 #include "tools/ovp/preview/PreviewSession.h"
+#include "tools/ovp/preview/RequestDeadlineStream.h"
 
 namespace ovp::preview {
 
@@ -55,6 +58,28 @@ void refuse(httplib::Response& response, int status, const std::string& why) {
     response.set_content(json{{"ok", false}, {"error", why}}.dump(), kJsonType);
 }
 
+// The library's server with one request per connection, read against a deadline for the whole
+// request (see RequestDeadlineStream).
+class DeadlineServer : public httplib::Server {
+public:
+    explicit DeadlineServer(std::chrono::milliseconds readTimeout) : readTimeout_(readTimeout) {}
+
+private:
+    bool process_and_close_socket(socket_t socket) override {
+        const auto deadline = RequestDeadlineStream::Clock::now() + readTimeout_;
+        const auto writeTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::seconds(write_timeout_sec_) + std::chrono::microseconds(write_timeout_usec_));
+        RequestDeadlineStream stream(socket, deadline, writeTimeout);
+        bool closed = false;
+        const bool served = process_request(stream, true, closed, nullptr);
+        ::shutdown(socket, SHUT_RDWR);
+        ::close(socket);
+        return served;
+    }
+
+    std::chrono::milliseconds readTimeout_;
+};
+
 }  // namespace
 
 PreviewServer::PreviewServer(PreviewSession& session)
@@ -75,7 +100,8 @@ bool PreviewServer::isAllowedOrigin(std::string_view origin, int port) {
 Result<int> PreviewServer::start(int port) {
     if (server_) return Error("OvPPreview", 1, "the preview server is already running");
     if (port < 0 || port > 65535) return Error("OvPPreview", 2, "port " + std::to_string(port) + " is out of range");
-    server_ = std::make_unique<httplib::Server>();
+    server_ = std::make_unique<DeadlineServer>(requestReadTimeout_);
+    server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server_->set_payload_max_length(kMaximumBodyBytes);
     installRoutes();
     const int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1")
@@ -98,6 +124,10 @@ void PreviewServer::stop() {
 
 void PreviewServer::installRoutes() {
     server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        if (request.get_header_value_count("Host") > 1 || request.get_header_value_count("Origin") > 1) {
+            refuse(response, 400, "a request carries one Host and at most one Origin header");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (!isAllowedHost(request.get_header_value("Host"), port_)) {
             refuse(response, 403, "this preview answers only http://127.0.0.1:" + std::to_string(port_) + "/");
             return httplib::Server::HandlerResponse::Handled;

@@ -10,10 +10,16 @@
 // (an Origin header that is not this server), are refused with 403, so that other sites open in
 // the same browser cannot read or drive the preview (including through DNS rebinding).
 //
+// A request has kRequestReadSeconds to arrive whole (headers and body), however slowly its bytes
+// trickle in; each connection carries one request, and the worker threads outnumber what a few
+// slow clients can hold, so the preview keeps answering everyone else meanwhile. A request with
+// two Host or two Origin headers is refused with 400 (which of them would the rules apply to?).
+//
 // The server's threads never touch the UI: each request is handed to the main thread through the
 // main queue, and the thread waits for the answer.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +40,10 @@ class PreviewServer {
 public:
     // Largest event body taken.
     static constexpr size_t kMaximumBodyBytes = 256 * 1024;
+    // How long a request's headers and body may take to arrive.
+    static constexpr int kRequestReadSeconds = 10;
+    // Connections served at once.
+    static constexpr size_t kWorkerThreads = 64;
     // How long a request waits for the main thread before it answers 503.
     static constexpr double kMainThreadWaitSeconds = 30;
 
@@ -45,6 +55,9 @@ public:
     // Binds 127.0.0.1:`port` (0: a free port) and serves on a thread of its own. Answers the
     // port bound.
     Result<int> start(int port);
+    // The time a request's headers and body may take (kRequestReadSeconds unless set before
+    // start()).
+    void setRequestReadTimeout(std::chrono::milliseconds timeout) { requestReadTimeout_ = timeout; }
     void stop();
     int port() const { return port_; }
 
@@ -60,6 +73,7 @@ private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
+    std::chrono::milliseconds requestReadTimeout_ = std::chrono::seconds(kRequestReadSeconds);
 };
 
 }  // namespace ovp::preview

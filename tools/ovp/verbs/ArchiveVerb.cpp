@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/OutputFile.h"
 #include "platform/foundation/archive/KeyedArchiver.h"
 #include "platform/foundation/archive/KeyedUnarchiver.h"
 #include "platform/foundation/plist/PropertyList.h"
@@ -48,7 +49,7 @@ void writeOutput(const std::string& path, const Bytes& bytes) {
         }
         return;
     }
-    Status written = FileSystem::writeFileAtomically(path, bytes);
+    Status written = OutputFile::writeWhole(path, bytes);
     if (!written) throw CommandError(written.error().description);
 }
 

@@ -1,14 +1,26 @@
-// `ovp compress` and `ovp decompress`: one buffer through NSData(Compression) in any of its
-// five algorithms, from a file or standard input to a file or standard output. Files are
-// host paths here. An output file is written atomically, so a failure leaves none behind.
+// `ovp compress` and `ovp decompress`: a file or standard input through the platform's
+// compression streams in any of the five algorithms, to a file or standard output. Files are
+// host paths here.
+//
+// With -o the data streams through in fixed-size chunks, so a file of any size (or a stream
+// that expands to any size) goes through in bounded memory (lz4raw aside: one bare block has
+// no end marker and liblz4 decodes it whole); the output is an OutputFile (a
+// regular file appears whole or not at all; a device or FIFO is written in place). Standard
+// output gets nothing unless everything decoded, so the result is gathered in memory first,
+// within --max-output bytes (decoding refuses more, while it decodes, before taking memory for
+// it) and 256 MiB of decoder working memory.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/OutputFile.h"
+#include "platform/media/compression/CompressionPump.h"
 #include "src/util/NSDataCompression.h"
 #include "tools/ovp/VerbRegistry.h"
 
@@ -21,55 +33,151 @@ const std::map<std::string, CompressionType> kAlgorithmNames = {{"lz4", Compress
                                                                 {"lzma", CompressionTypeLZMA},
                                                                 {"lzfse", CompressionTypeLZFSE}};
 
+// Output gathered for standard output unless --max-output says otherwise.
+constexpr uint64_t kDefaultMaxOutput = uint64_t{1} << 30;
+constexpr size_t kChunk = 64 * 1024;
+
 struct CompressOptions {
     std::string algorithm;
     std::string input;   // empty or "-": standard input
     std::string output;  // empty or "-": standard output
+    std::string maxOutput;
 };
 
 bool isStandardStream(const std::string& path) { return path.empty() || path == "-"; }
 
-Bytes readInput(const std::string& verb, const std::string& path) {
-    if (!isStandardStream(path)) {
-        auto contents = FileSystem::readFile(path);
-        if (!contents) throw CommandError(verb + ": " + contents.error().description);
-        return std::move(contents.value());
-    }
-    Bytes bytes;
-    uint8_t buffer[64 * 1024];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.insert(bytes.end(), buffer, buffer + count);
-    if (std::ferror(stdin)) throw CommandError(verb + ": cannot read standard input: " + std::strerror(errno));
-    return bytes;
+std::string describeBytes(uint64_t bytes) {
+    if (bytes % (uint64_t{1} << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
+    if (bytes % (uint64_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes % (uint64_t{1} << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
 }
 
-void writeOutput(const std::string& verb, const std::string& path, const Bytes& bytes) {
-    if (!isStandardStream(path)) {
-        Status written = FileSystem::writeFileAtomically(path, bytes);
-        if (!written) throw CommandError(verb + ": " + written.error().description);
-        return;
+// "1048576", "64K", "512M", "2G" (binary units).
+uint64_t parseSize(const std::string& verb, const std::string& text) {
+    size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    const std::string unit = text.substr(digits);
+    int shift = unit.empty() ? 0 : unit == "K" ? 10 : unit == "M" ? 20 : unit == "G" ? 30 : -1;
+    if (digits == 0 || digits > 15 || shift < 0) {
+        throw CommandError(verb + ": --max-output takes a byte count such as 1048576, 64K, 512M or 2G, not \"" +
+                           text + "\"");
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-        throw CommandError(verb + ": cannot write standard output: " + std::strerror(errno));
-    }
+    const uint64_t value = std::stoull(text.substr(0, digits)) << shift;
+    if (value == 0) throw CommandError(verb + ": --max-output must be more than 0");
+    return value;
 }
+
+// The input, read in chunks: a file or standard input.
+class Input {
+public:
+    Input(const std::string& verb, const std::string& path) : name_(isStandardStream(path) ? "standard input" : path) {
+        if (isStandardStream(path)) {
+            file_ = stdin;
+            return;
+        }
+        if (FileSystem::isDirectory(path)) {
+            throw CommandError(verb + ": " + FileSystem::posixError(EISDIR, "cannot read", path).description);
+        }
+        file_ = std::fopen(path.c_str(), "rb");
+        if (!file_) throw CommandError(verb + ": " + FileSystem::posixError(errno, "cannot read", path).description);
+        owned_ = true;
+    }
+    ~Input() {
+        if (owned_) std::fclose(file_);
+    }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    std::optional<size_t> read(uint8_t* buffer, size_t size) {
+        const size_t count = std::fread(buffer, 1, size, file_);
+        if (count == 0 && std::ferror(file_)) return std::nullopt;
+        total_ += count;
+        return count;
+    }
+    const std::string& name() const { return name_; }
+    uint64_t total() const { return total_; }
+
+private:
+    std::string name_;
+    std::FILE* file_ = nullptr;
+    bool owned_ = false;
+    uint64_t total_ = 0;
+};
 
 void run(const std::string& verb, CompressionOperation operation, const CompressOptions& options) {
-    CompressionType algorithm = kAlgorithmNames.at(options.algorithm);
-    std::string inputName = isStandardStream(options.input) ? "standard input" : options.input;
-    Bytes input = readInput(verb, options.input);
-    if (input.empty()) throw CommandError(verb + ": " + inputName + " is empty; there is nothing to " + verb);
+    const CompressionType algorithm = kAlgorithmNames.at(options.algorithm);
+    const bool encode = operation == CompressionOperationEncode;
+    const bool toStandardOutput = isStandardStream(options.output);
+    const uint64_t maxOutput = options.maxOutput.empty() ? kDefaultMaxOutput : parseSize(verb, options.maxOutput);
+    Input input(verb, options.input);
 
-    auto result = NSDataCompression::dataUsingAlgorithm(input, algorithm, operation);
-    if (!result) {
-        // Encoding a non-empty buffer only fails when the stream cannot be set up.
-        if (operation == CompressionOperationEncode) {
-            throw CommandError(verb + ": cannot " + options.algorithm + "-compress " + inputName);
-        }
-        throw CommandError(verb + ": " + inputName + " is not " + options.algorithm +
-                           " data, or it is cut short or damaged");
+    // The output goes to an OutputFile, or is gathered for standard output.
+    std::unique_ptr<OutputFile> file;
+    if (!toStandardOutput) {
+        auto opened = OutputFile::open(options.output);
+        if (!opened) throw CommandError(verb + ": " + opened.error().description);
+        file = std::move(*opened);
     }
-    writeOutput(verb, options.output, *result);
+    Bytes gathered;
+    std::optional<Error> writeError;
+
+    CompressionStream stream;
+    if (toStandardOutput) {
+        stream.output_limit = maxOutput;  // the memory limit keeps its in-memory default
+    } else {
+        stream.output_limit = std::numeric_limits<uint64_t>::max();
+        stream.memory_limit = std::numeric_limits<uint64_t>::max();
+    }
+    if (stream.init(NSDataCompression::_operationForCompressionOperation(operation),
+                    NSDataCompression::_algorithmForCompressionType(algorithm)) != COMPRESSION_STATUS_OK) {
+        throw CommandError(verb + ": cannot set up " + options.algorithm);
+    }
+    const auto read = [&](uint8_t* buffer, size_t size) { return input.read(buffer, size); };
+    const auto write = [&](const uint8_t* data, size_t size) {
+        if (!file) {
+            gathered.insert(gathered.end(), data, data + size);
+            return true;
+        }
+        Status written = file->write({data, size});
+        if (!written) writeError = written.error();
+        return static_cast<bool>(written);
+    };
+    const CompressionPump::Outcome outcome = CompressionPump::run(stream, encode, read, write, kChunk, kChunk);
+
+    if (input.total() == 0) throw CommandError(verb + ": " + input.name() + " is empty; there is nothing to " + verb);
+    switch (outcome) {
+        case CompressionPump::Outcome::Done: break;
+        case CompressionPump::Outcome::ReadFailed:
+            throw CommandError(verb + ": cannot read " + input.name() + ": " + std::strerror(errno));
+        case CompressionPump::Outcome::WriteFailed:
+            throw CommandError(verb + ": " + (writeError ? writeError->description : "cannot write the output"));
+        case CompressionPump::Outcome::StreamFailed:
+        case CompressionPump::Outcome::CutShort:
+            if (stream.failure == COMPRESSION_FAILURE_OUTPUT_LIMIT) {
+                throw CommandError(verb + ": " + (encode ? "compressing " + input.name() + " gives" : input.name() + " decodes to") +
+                                   " more than " + describeBytes(maxOutput) +
+                                   ", the limit for standard output; write it to a file with -o, or raise the "
+                                   "limit with --max-output");
+            }
+            if (encode) throw CommandError(verb + ": cannot " + options.algorithm + "-compress " + input.name());
+            if (stream.failure == COMPRESSION_FAILURE_MEMORY_LIMIT) {
+                throw CommandError(verb + ": " + input.name() + " needs more than " +
+                                   describeBytes(stream.memory_limit) +
+                                   " of decoder memory, the limit while the output is held for standard output; "
+                                   "write it to a file with -o");
+            }
+            throw CommandError(verb + ": " + input.name() + " is not " + options.algorithm +
+                               " data, or it is cut short or damaged");
+    }
+
+    if (file) {
+        if (Status committed = file->commit(); !committed) throw CommandError(verb + ": " + committed.error().description);
+        return;
+    }
+    if (std::fwrite(gathered.data(), 1, gathered.size(), stdout) != gathered.size() || std::fflush(stdout) != 0) {
+        throw CommandError(verb + ": cannot write standard output: " + std::strerror(errno));
+    }
 }
 
 void addVerb(CLI::App& app, const std::string& verb, CompressionOperation operation, const std::string& description) {
@@ -79,7 +187,11 @@ void addVerb(CLI::App& app, const std::string& verb, CompressionOperation operat
         ->required()
         ->check(CLI::IsMember({"lz4", "lz4raw", "zlib", "lzma", "lzfse"}));
     command->add_option("IN", options->input, "input file (standard input when left out or \"-\")");
-    command->add_option("-o,--output", options->output, "output file (standard output when left out or \"-\")");
+    command->add_option("-o,--output", options->output,
+                        "output file (standard output when left out or \"-\"); streamed, with no size limit");
+    command->add_option("--max-output", options->maxOutput,
+                        "largest output written to standard output, such as 512M or 4G (default 1G); "
+                        "output to a file (-o) has no limit");
     command->callback([verb, operation, options] { run(verb, operation, *options); });
 }
 

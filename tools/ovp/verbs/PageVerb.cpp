@@ -5,12 +5,22 @@
 // missing code go to standard error as "note:" lines.
 //
 // --json prints one object, a stable form to snapshot:
-//   {"title": ..., "bundle": identifier or null, "rows": [{"index", "group", "cell",
-//    "cellType", "label", "key", "value", "height", "hidden", "enabled"}, ...],
+//   {"title": ..., "bundle": identifier or null, "tint": "#RRGGBB" or null,
+//    "header": null or {"lines": [...], "height", "styles"},
+//    "rows": [{"index", "group", "cell", "cellType", "label", "key", "value", "height",
+//              "hidden", "enabled", "class", "detail", "textColor", "accessoryKeys",
+//              "image", "draws"}, ...],
 //    "fallbacks": [...]}
 // `height` is null for a row of the standard height; `hidden` is true for a row of height 0.
+// `class` is the cell class the row got, `detail` the text on its right, `textColor` its
+// title colour when the page gave it one, `accessoryKeys` the value cell's key bar, `image`
+// null or {"id", "path", "kind": still|animated|video|placeholder, "width", "height"} (the
+// id names the picture within this output), `draws` what the library's cells draw besides
+// (see PreviewCells). Avatars the rows fetch are waited for (a few seconds at most);
+// --avatar-server points the developer services at a server of one's own (offline use).
 // A row with a list of choices adds "values", "titles" and "valueTitle" (the title of its value).
 // --standins FILE answers for the bundle's own code (data sources, actions, getters).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -22,8 +32,11 @@
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/app/SettingsApp.h"
+#include "platform/ui/drawing/UIImage.h"
+#include "platform/ui/tables/UITableViewCell.h"
 #include "platform/ui/host/UIHost.h"
 #include "tools/ovp/VerbRegistry.h"
+#include "tools/ovp/preview/PreviewCells.h"
 
 namespace ovp::cli {
 namespace {
@@ -35,9 +48,13 @@ struct PageOptions {
     std::string bundle;
     std::string plist;
     std::string root;
+    std::string avatarServer;
     std::string standIns;
     bool json = false;
 };
+
+// How long the page waits for the avatars its rows fetch.
+constexpr double kDownloadWait = 10.0;
 
 // Nesting deeper than this prints as null; a row value is a plist value, never this deep.
 constexpr int kMaximumDepth = 64;
@@ -76,7 +93,8 @@ json toJson(const Value& value, int depth = 0) {
 // Kinds whose rows show a value.
 bool showsValue(PSCellType type) { return type != PSGroupCell && type != PSButtonCell && type != PSStaticTextCell; }
 
-json describeRow(PSListController& page, const std::shared_ptr<PSSpecifier>& row, size_t index) {
+json describeRow(PSListController& page, const std::shared_ptr<PSSpecifier>& row, size_t index,
+                 const preview::PreviewCells::ImageId& imageId) {
     json out = json::object();
     out["index"] = index;
     auto group = page.groupOfSpecifier(row);
@@ -102,8 +120,22 @@ json describeRow(PSListController& page, const std::shared_ptr<PSSpecifier>& row
         auto title = row->titleForValue(value);
         out["valueTitle"] = title ? json(*title) : json(nullptr);
     }
+    std::shared_ptr<UITableViewCell> cell;
+    auto path = page.indexPathForSpecifier(row);
+    if (path && page.table()) cell = page.cellForRowAtIndexPath(*page.table(), path);
+    out.update(preview::PreviewCells::describe(page, cell, imageId));
     return out;
 }
+
+// Makes every row's cell once, so the downloads their decoration starts can be waited for.
+void makeCells(PSListController& page) {
+    auto table = page.table();
+    if (!table) return;
+    for (const auto& row : page.specifiers()) {
+        if (auto path = page.indexPathForSpecifier(row)) page.cellForRowAtIndexPath(*table, path);
+    }
+}
+
 
 std::string text(const json& value) { return value.is_null() ? "-" : value.dump(); }
 
@@ -125,6 +157,9 @@ void run(const PageOptions& options) {
         if (!FileSystem::isDirectory(options.root)) throw CommandError("page: device root " + options.root + " is not a folder");
         DeviceRoot::setRoot(options.root);
     }
+    if (!options.avatarServer.empty() && !preview::PreviewCells::useAvatarServer(options.avatarServer)) {
+        throw CommandError("page: --avatar-server " + options.avatarServer + " is not an http(s) address");
+    }
     UIHost::reset();
     SettingsApp::Options appOptions;
     if (!options.plist.empty()) appOptions.plistName = options.plist;
@@ -138,9 +173,21 @@ void run(const PageOptions& options) {
     out["title"] = page->title() ? json(*page->title()) : json(nullptr);
     auto identifier = app->bundle()->bundleIdentifier();
     out["bundle"] = identifier ? json(*identifier) : json(nullptr);
+    out["tint"] = preview::PreviewCells::tint(*page);
+    out["header"] = preview::PreviewCells::header(*page);
+    makeCells(*page);
+    preview::PreviewCells::settleDownloads(kDownloadWait);
+    std::vector<std::shared_ptr<UIImage>> pictures;
+    auto imageId = [&pictures](const std::shared_ptr<UIImage>& image) -> std::string {
+        auto known = std::find(pictures.begin(), pictures.end(), image);
+        if (known == pictures.end()) known = pictures.insert(pictures.end(), image);
+        return "img" + std::to_string(known - pictures.begin() + 1);
+    };
     json rows = json::array();
     const PSSpecifierArray specifiers = page->specifiers();
-    for (size_t index = 0; index < specifiers.size(); ++index) rows.push_back(describeRow(*page, specifiers[index], index));
+    for (size_t index = 0; index < specifiers.size(); ++index) {
+        rows.push_back(describeRow(*page, specifiers[index], index, imageId));
+    }
     out["rows"] = rows;
     out["fallbacks"] = app->fallbacks();
 
@@ -161,6 +208,8 @@ const VerbRegistration registration(60, [](CLI::App& app) {
         ->required();
     page->add_option("--plist", options->plist, "Show this plist of the bundle instead of its first page");
     page->add_option("--root", options->root, "Device root folder the values are read from");
+    page->add_option("--avatar-server", options->avatarServer,
+                     "Fetch developer avatars from this http(s) server instead of the real services");
     page->add_flag("--json", options->json, "Print one JSON object");
     page->add_option("--standins", options->standIns, "Stand-in file answering for the bundle's own code");
     page->callback([options] { run(*options); });

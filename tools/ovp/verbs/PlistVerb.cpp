@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/foundation/files/FileSystem.h"
+#include "platform/foundation/files/OutputFile.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "platform/foundation/plist/PropertyListPrinter.h"
 #include "tools/ovp/VerbRegistry.h"
@@ -76,6 +77,21 @@ void convert(const ConvertOptions& options) {
         });
         if (!written || std::fflush(stdout) != 0) throw CommandError("cannot write to standard output");
         if (!converted) throw cannotConvert(converted.error());
+        return;
+    }
+    // A device or FIFO named by -o is written in place, never renamed over.
+    if (ovp::FileSystem::exists(options.output) && !ovp::FileSystem::isRegularFile(options.output)) {
+        auto file = ovp::OutputFile::open(options.output);
+        if (!file) throw CommandError(file.error().description);
+        std::optional<ovp::Error> failure;
+        auto converted = ovp::PropertyList::write(value, format, [&](std::span<const uint8_t> chunk) {
+            auto put = (*file)->write(chunk);
+            if (!put) failure = put.error();
+            return static_cast<bool>(put);
+        });
+        if (failure) throw CommandError(failure->description);
+        if (!converted) throw cannotConvert(converted.error());
+        if (auto committed = (*file)->commit(); !committed) throw CommandError(committed.error().description);
         return;
     }
     std::optional<ovp::Error> conversionError;

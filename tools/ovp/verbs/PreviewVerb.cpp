@@ -19,6 +19,7 @@
 #include "platform/foundation/loop/RealClock.h"
 #include "platform/foundation/loop/RunLoop.h"
 #include "tools/ovp/VerbRegistry.h"
+#include "tools/ovp/preview/PreviewCells.h"
 #include "tools/ovp/preview/PreviewServer.h"
 #include "tools/ovp/preview/PreviewSession.h"
 
@@ -35,11 +36,15 @@ extern "C" void onStopSignal(int) {
 struct PreviewOptions {
     std::string bundle;
     std::string root;
+    std::string avatarServer;
     std::string standIns;
     int port = 8765;
 };
 
 void run(const PreviewOptions& options) {
+    if (!options.avatarServer.empty() && !preview::PreviewCells::useAvatarServer(options.avatarServer)) {
+        throw CommandError("preview: --avatar-server " + options.avatarServer + " is not an http(s) address");
+    }
     if (!options.root.empty()) {
         if (!FileSystem::isDirectory(options.root)) {
             if (auto made = FileSystem::createDirectories(options.root); !made) {
@@ -96,6 +101,8 @@ const VerbRegistration registration(80, [](CLI::App& app) {
     CLI::App* command = app.add_subcommand("preview", "Serve a preference bundle's pages as a web page on 127.0.0.1");
     command->add_option("BUNDLE", options->bundle, "bundle folder (installed or source form) or entry file")->required();
     command->add_option("--root", options->root, "device root folder (default: the shared one)");
+    command->add_option("--avatar-server", options->avatarServer,
+                        "fetch developer avatars from this http(s) server instead of the real services");
     command->add_option("--standins", options->standIns, "stand-in file answering for the bundle's own code");
     command->add_option("--port", options->port, "port to listen on (0: any free port)")
         ->check(CLI::Range(0, 65535));

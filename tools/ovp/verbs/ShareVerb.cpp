@@ -11,6 +11,7 @@
 // tweak with the "Invalid Backup" alert's title and message. encode prints the share
 // string of a preference file (and picture, stored as JPEG at quality 0.0). Files are host
 // paths and are written atomically.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -54,12 +55,16 @@ struct DecodeOptions {
     std::string bundle;
 };
 
-// The backup list's import naming: "NAME", then "NAME (1)", "NAME (2)", ... while taken.
-std::filesystem::path freePlistPath(const std::filesystem::path& folder, const std::string& name) {
+// The backup list's import naming: "NAME", then "NAME (1)", "NAME (2)", ... while taken; with a
+// picture, the name is free only when NAME.png is free too.
+std::filesystem::path freePlistPath(const std::filesystem::path& folder, const std::string& name, bool withPicture) {
+    auto taken = [&](const std::filesystem::path& plist) {
+        std::filesystem::path picture = plist;
+        picture.replace_extension(".png");
+        return FileSystem::entryExists(plist) || (withPicture && FileSystem::entryExists(picture));
+    };
     std::filesystem::path path = folder / (name + ".plist");
-    for (long number = 1; FileSystem::entryExists(path); ++number) {
-        path = folder / (name + " (" + std::to_string(number) + ").plist");
-    }
+    for (long number = 1; taken(path); ++number) path = folder / (name + " (" + std::to_string(number) + ").plist");
     return path;
 }
 
@@ -68,20 +73,29 @@ void writeBackup(const OvPBackupBundle& backup, const std::string& out) {
     if (Status made = FileSystem::createDirectories(folder); !made) {
         throw CommandError("share decode: " + made.error().description);
     }
-    std::filesystem::path plistPath = freePlistPath(folder, backup.name);
-    if (Status written = FileSystem::writeFileAtomically(plistPath, backup.plist); !written) {
-        throw CommandError("share decode: " + written.error().description);
+    // The picture is saved only when its bytes read as an image.
+    const bool withPicture = backup.image && ImageCodec::decode(*backup.image);
+    if (backup.image && !withPicture) {
+        std::fprintf(stderr, "ovp: share decode: the backup's picture does not read as an image; it is not saved\n");
     }
-    std::filesystem::path imagePath = plistPath;
-    imagePath.replace_extension(".png");
-    if (backup.image) {
-        if (Status written = FileSystem::writeFileAtomically(imagePath, *backup.image); !written) {
-            FileSystem::remove(plistPath);  // all or nothing
+    // Neither file replaces anything: a name taken meanwhile moves on to the next one.
+    for (int attempt = 0;; ++attempt) {
+        const std::filesystem::path plistPath = freePlistPath(folder, backup.name, withPicture);
+        std::filesystem::path imagePath = plistPath;
+        imagePath.replace_extension(".png");
+        Status written = FileSystem::writeNewFile(plistPath, backup.plist);
+        if (written && withPicture) {
+            written = FileSystem::writeNewFile(imagePath, *backup.image);
+            if (!written) FileSystem::remove(plistPath);  // all or nothing
+        }
+        if (!written) {
+            if (written.error().code == EEXIST && attempt < 16) continue;
             throw CommandError("share decode: " + written.error().description);
         }
+        writeLine("wrote: " + plistPath.string());
+        if (withPicture) writeLine("wrote: " + imagePath.string());
+        return;
     }
-    writeLine("wrote: " + plistPath.string());
-    if (backup.image) writeLine("wrote: " + imagePath.string());
 }
 
 void decode(const DecodeOptions& options) {

@@ -1,7 +1,9 @@
 // `ovp watch NAME...`: prints each Darwin notification of the given names as it is
 // posted on the device root by any process, one name per line, flushed at once, so that
 // a developer (or a script) sees what a bundle announces to its tweak. A ready line goes
-// to standard error once observation has started.
+// to standard error once observation has started. While standard output is not read (a
+// pipe nobody drains), at most kMaxWaiting names wait; later ones are dropped and a line on
+// standard error says how many once output moves again.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/notify/DarwinObserver.h"
@@ -27,11 +30,15 @@ struct WatchOptions {
     double timeout = 0;    // 0: none
 };
 
+// Names waiting to be printed at most.
+constexpr size_t kMaxWaiting = 1024;
+
 // Names handed from the observer's thread to the printing one.
 struct Arrivals {
     std::mutex mutex;
     std::condition_variable arrived;
     std::deque<std::string> names;
+    uint64_t dropped = 0;  // not yet reported
 };
 
 std::string describeSeconds(double seconds) {
@@ -51,6 +58,10 @@ void run(const WatchOptions& options) {
     auto observer = DarwinObserver::observe(options.names, [arrivals](const std::string& name) {
         {
             std::lock_guard lock(arrivals->mutex);
+            if (arrivals->names.size() >= kMaxWaiting) {
+                ++arrivals->dropped;
+                return;
+            }
             arrivals->names.push_back(name);
         }
         arrivals->arrived.notify_one();
@@ -78,7 +89,13 @@ void run(const WatchOptions& options) {
         }
         std::string name = std::move(arrivals->names.front());
         arrivals->names.pop_front();
+        const uint64_t dropped = std::exchange(arrivals->dropped, 0);
         lock.unlock();
+        if (dropped > 0) {
+            std::fprintf(stderr, "ovp: watch: %llu notification%s dropped while standard output was not read\n",
+                         static_cast<unsigned long long>(dropped), dropped == 1 ? "" : "s");
+            std::fflush(stderr);
+        }
         std::fputs(name.c_str(), stdout);
         std::fputc('\n', stdout);
         if (std::fflush(stdout) != 0) throw CommandError("watch: cannot write standard output");

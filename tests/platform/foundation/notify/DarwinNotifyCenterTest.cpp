@@ -157,6 +157,31 @@ TEST_F(DarwinNotifyCenterTest, TheFolderIsPrivateAndStaleSocketsAreCleared) {
     EXPECT_EQ(socketCount(), 0u);  // an observer removes its socket when it ends
 }
 
+TEST_F(DarwinNotifyCenterTest, AReceiverThatDoesNotReadLosesDatagramsAndNeverHoldsUpThePoster) {
+    // A process that bound its socket and stopped reading (suspended, stuck): once its queue
+    // is full, every post loses the datagram to it at once instead of waiting for room.
+    auto folderHandle = DarwinNotifyFolder::open();
+    ASSERT_TRUE(folderHandle);
+    auto stuck = (*folderHandle)->bindSocket();
+    ASSERT_TRUE(stuck);
+    constexpr size_t kPosts = 3000;
+    const uint64_t lostBefore = DarwinNotifyFolder::lostToFullQueues();
+    size_t delivered = 0;
+    for (size_t i = 0; i < kPosts; ++i) delivered += (*folderHandle)->send("com.example.stuck");
+    const uint64_t lost = DarwinNotifyFolder::lostToFullQueues() - lostBefore;
+    EXPECT_GT(lost, 0u);
+    EXPECT_EQ(delivered + lost, kPosts);
+
+    // A reader that is alive still gets what is posted next.
+    Received received;
+    auto observer = DarwinObserver::observe({"com.example.alive"}, [&](const std::string& name) { received.add(name); });
+    ASSERT_TRUE(observer) << observer.error().description;
+    EXPECT_TRUE(center().postNotification("com.example.alive"));
+    EXPECT_EQ(received.waitFor(1), std::vector<std::string>{"com.example.alive"});
+    ::close(stuck->descriptor);
+    (*folderHandle)->removeSocket(stuck->name);
+}
+
 TEST_F(DarwinNotifyCenterTest, AFolderOpenToOthersIsMadePrivate) {
     fs::create_directories(folder());
     fs::permissions(folder(), fs::perms::all);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/plist/PropertyList.h"
+#include "tests/support/CrossProcessSupport.h"
 
 namespace ovp {
 namespace {
@@ -349,6 +350,53 @@ TEST(BinaryPropertyListReader, RefusesHostileFiles) {
         EXPECT_FALSE(value.error().description.empty()) << c.name;
     }
     EXPECT_TRUE(PropertyList::read(deepFile(PropertyListLimits::kMaxDepth)).ok());
+}
+
+// One 1 MiB string referenced `copies` times from an array: a file of 1 MiB whose tree holds
+// `copies` MiB.
+Bytes sharedStringFile(size_t copies) {
+    Assembly assembly;
+    assembly.offsetSize = 4;
+    Bytes string = bytes({0x5F, 0x12});
+    putBigEndian(string, size_t{1} << 20, 4);
+    string.resize(string.size() + (size_t{1} << 20), 'a');
+    Bytes array = bytes({0xAF, 0x11});
+    putBigEndian(array, copies, 2);
+    array.resize(array.size() + copies, 0);
+    assembly.objects = {string, array};
+    assembly.topObject = 1;
+    return assembly.build();
+}
+
+// Reads a file that expands to 200 MiB in a process of its own, so that its peak memory can
+// be read: exits 0 when it is refused.
+// The same process doing nothing, for comparison.
+const test::HelperRole baselineRole("plist-baseline", [] { return sharedStringFile(1).empty() ? 1 : 0; });
+
+const test::HelperRole expandingPlistRole("plist-expanding", [] {
+    return PropertyList::read(sharedStringFile(200)).ok() ? 1 : 0;
+});
+
+TEST(BinaryPropertyListReader, SharedReferencesStopAtTheMemoryLimitWhileReading) {
+    // The children first, while this process is small (a child's peak counts from its fork).
+    const auto measuring = test::ChildProcess::environmentForMeasuringMemory();
+    auto baseline = test::ChildProcess::helper("plist-baseline", {}, measuring);
+    ASSERT_EQ(baseline->wait(), 0);
+    auto expanding = test::ChildProcess::helper("plist-expanding", {}, measuring);
+    ASSERT_EQ(expanding->wait(), 0);
+    // The file is 1 MiB; the limit lets its tree take about 33 MiB before it is refused.
+    const long base = baseline->peakKilobytes() / 1024;
+    const long peak = expanding->peakKilobytes() / 1024;
+    RecordProperty("peak_mib", std::to_string(peak));
+    RecordProperty("baseline_mib", std::to_string(base));
+    EXPECT_LT(peak, base + 56) << "baseline " << base << " MiB";
+
+    auto read = PropertyList::read(sharedStringFile(8));
+    ASSERT_TRUE(read.ok());  // within 16 MiB and 16 times the file
+    ASSERT_EQ(read->asArray()->size(), 8u);
+    auto refused = PropertyList::read(sharedStringFile(200));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().description.find("memory limit"), std::string::npos) << refused.error().description;
 }
 
 TEST(BinaryPropertyListReader, SharedContainersAreCopiedIntoEachPlace) {

@@ -26,6 +26,7 @@
 #include "platform/ui/controls/UITextField.h"
 #include "platform/prefs/pages/PSListController.h"
 #include "tests/support/TestSupport.h"
+#include "tools/ovp/preview/PreviewEvents.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 #include "tools/ovp/preview/PreviewServer.h"
 #include "tools/ovp/preview/PreviewSession.h"
@@ -34,6 +35,7 @@ namespace ovp::test {
 namespace {
 
 using nlohmann::json;
+using preview::PreviewEvents;
 using preview::PreviewScreen;
 using preview::PreviewServer;
 using preview::PreviewSession;
@@ -238,6 +240,24 @@ TEST_F(PreviewSessionTest, TextTypedIntoAnAlertsFieldIsThereForItsAction) {
     screen = act({{"type", "alert"}, {"index", 0}});
     EXPECT_TRUE(screen["alert"].is_null());
     EXPECT_EQ(*typed, "Ada");
+}
+
+TEST_F(PreviewSessionTest, TheLongestTextEventReplacesALongTextExactly) {
+    // Typing and clearing cost a step per character, not a walk over the text per character:
+    // two events of the largest size taken, in ASCII, two- and four-byte characters.
+    auto alert = UIAlertController::alertControllerWithTitle("Name", std::nullopt, UIAlertControllerStyle::Alert);
+    alert->addTextFieldWithConfigurationHandler([](UITextField&) {});
+    alert->addAction(UIAlertAction::actionWithTitle("Save", UIAlertActionStyle::Default, nullptr));
+    session_->navigationController()->topViewController()->presentViewController(alert, false, nullptr);
+    std::string first;
+    while (first.size() + 7 <= PreviewEvents::kMaximumTextBytes) first += "a\xC3\xA9\xF0\x9F\x98\x80";
+    const std::string second(PreviewEvents::kMaximumTextBytes, 'z');
+    for (const std::string& text : {first, second}) {
+        const json screen = act({{"type", "alertText"}, {"index", 0}, {"text", text}});
+        ASSERT_EQ(screen["ok"], true) << screen["error"];
+        EXPECT_EQ(alert->textFields().at(0)->text(), text);
+    }
+    EXPECT_EQ(act({{"type", "alertText"}, {"index", 0}, {"text", second + "z"}})["ok"], false);
 }
 
 // Answers every firm press with one preview page.

@@ -2,11 +2,18 @@
 // print one line, exit non-zero and leave no output file behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/platform/media/compression/CompressionStreamPump.h"
+#include "tests/support/CrossProcessSupport.h"
+#include "tests/support/ExpandingStreams.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/CommandLine.h"
 
@@ -81,6 +88,112 @@ TEST(CompressVerb, RefusesAnUnknownOrMissingAlgorithm) {
     test::writeText(folder / "in", "some text");
     EXPECT_NE(shell(ovp + " compress -a brotli " + quoted(folder / "in") + " 2>/dev/null >/dev/null"), 0);
     EXPECT_NE(shell(ovp + " compress " + quoted(folder / "in") + " 2>/dev/null >/dev/null"), 0);
+}
+
+// The most memory one run of `ovp` with these arguments held at once, in MiB.
+long peakMebibytesOf(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), test::binaryPath("tools/ovp/ovp").string());
+    test::ChildProcess child(arguments, test::ChildProcess::environmentForMeasuringMemory());
+    child.closeInput();
+    EXPECT_EQ(child.wait(), 0) << arguments[1] << " " << arguments.back();
+    return child.peakKilobytes() / 1024;
+}
+
+TEST(CompressVerb, DecompressingToAFileTakesBoundedMemoryHoweverLargeTheOutput) {
+    test::TemporaryFolder folder;
+    constexpr long kOutputMebibytes = 256;
+    for (const char* algorithm : {"lz4", "zlib", "lzma", "lzfse"}) {
+        SCOPED_TRACE(algorithm);
+        const std::string a = std::string(" -a ") + algorithm;
+        const std::filesystem::path small = folder / "small", big = folder / "big";
+        ASSERT_EQ(shell("head -c 4096 /dev/zero | " + ovp + " compress" + a + " -o " + quoted(small)), 0);
+        ASSERT_EQ(shell("head -c " + std::to_string(kOutputMebibytes << 20) + " /dev/zero | " + ovp + " compress" + a +
+                        " -o " + quoted(big)),
+                  0);
+        // To /dev/null, so that the test does not fill the disk; the regular file's way of
+        // writing is the same stream.
+        const long baseline = peakMebibytesOf({"decompress", "-a", algorithm, small.string(), "-o", "/dev/null"});
+        const long peak = peakMebibytesOf({"decompress", "-a", algorithm, big.string(), "-o", "/dev/null"});
+        // Holding the output would take at least its 256 MiB.
+        EXPECT_LT(peak, baseline + 96) << "baseline " << baseline << " MiB";
+        RecordProperty(std::string("peak_mib_") + algorithm, std::to_string(peak));
+        RecordProperty(std::string("baseline_mib_") + algorithm, std::to_string(baseline));
+        std::filesystem::remove(big);
+    }
+}
+
+TEST(CompressVerb, StandardOutputHasALimitThatAFlagRaises) {
+    test::TemporaryFolder folder;
+    test::writeBytes(folder / "eight.lzfse", test::lzfseOfZeroMebibytes(8));
+    const std::string in = quoted(folder / "eight.lzfse");
+    const std::string err = " 2> " + quoted(folder / "err");
+    EXPECT_NE(shell(ovp + " decompress -a lzfse --max-output 4M " + in + " > " + quoted(folder / "out") + err), 0);
+    const std::string error = test::readText(folder / "err");
+    EXPECT_NE(error.find("more than 4 MiB"), std::string::npos) << error;
+    EXPECT_NE(error.find("--max-output"), std::string::npos) << error;
+    EXPECT_NE(error.find("-o"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::file_size(folder / "out"), 0u);
+
+    ASSERT_EQ(shell(ovp + " decompress -a lzfse --max-output 8M " + in + " > " + quoted(folder / "out")), 0);
+    EXPECT_EQ(std::filesystem::file_size(folder / "out"), uintmax_t{8} << 20);
+    for (const char* bad : {"lots", "0", "4T", "-1"}) {
+        EXPECT_NE(shell(ovp + " decompress -a lzfse --max-output " + quoted(std::string(bad)) + " " + in + " >/dev/null 2>/dev/null"), 0)
+            << bad;
+    }
+}
+
+// An .xz stream of `plain` whose header asks for a 384 MiB dictionary (the data itself was
+// made with a small one, which a larger dictionary decodes just the same).
+Bytes xzAskingFor384MiB(const Bytes& plain) {
+    auto xz = test::pumpStream(COMPRESSION_STREAM_ENCODE, COMPRESSION_LZMA, plain);
+    EXPECT_TRUE(xz);
+    Bytes stream = *xz;
+    // Stream header (12 bytes), then the block header: size, flags, LZMA2 filter id 0x21, one
+    // property byte (the dictionary size), padding and its CRC32.
+    EXPECT_EQ(stream[12], 0x02);
+    EXPECT_EQ(stream[14], 0x21);
+    stream[16] = 33;  // 3 << 27 bytes
+    const uLong crc = crc32(0, stream.data() + 12, 8);
+    for (int i = 0; i < 4; ++i) stream[20 + i] = static_cast<uint8_t>(crc >> (8 * i));
+    return stream;
+}
+
+TEST(CompressVerb, AnXzStreamWithAHugeDictionaryDecodesToAFileAndIsRefusedInMemory) {
+    test::TemporaryFolder folder;
+    const Bytes plain = test::sampleText(20000, 5);
+    test::writeBytes(folder / "huge-dictionary.xz", xzAskingFor384MiB(plain));
+    const std::string in = quoted(folder / "huge-dictionary.xz");
+    ASSERT_EQ(shell(ovp + " decompress -a lzma " + in + " -o " + quoted(folder / "out")), 0);
+    EXPECT_TRUE(test::readBytes(folder / "out") == plain);
+
+    EXPECT_NE(shell(ovp + " decompress -a lzma " + in + " > /dev/null 2> " + quoted(folder / "err")), 0);
+    const std::string error = test::readText(folder / "err");
+    EXPECT_NE(error.find("more than 256 MiB of decoder memory"), std::string::npos) << error;
+    EXPECT_NE(error.find("-o"), std::string::npos) << error;
+}
+
+TEST(CompressVerb, AnOutputThatIsNoRegularFileIsWrittenInPlace) {
+    test::TemporaryFolder folder;
+    const Bytes plain = test::sampleText(30000, 9);
+    test::writeBytes(folder / "in", plain);
+    ASSERT_EQ(shell(ovp + " compress -a zlib " + quoted(folder / "in") + " -o " + quoted(folder / "c")), 0);
+
+    ASSERT_EQ(shell(ovp + " decompress -a zlib " + quoted(folder / "c") + " -o /dev/null"), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+
+    // A FIFO stays a FIFO, and its reader gets the output.
+    const std::filesystem::path fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(shell("cat " + quoted(fifo) + " > " + quoted(folder / "read") + " & " + ovp + " decompress -a zlib " +
+                    quoted(folder / "c") + " -o " + quoted(fifo) + "; wait"),
+              0);
+    EXPECT_TRUE(test::readBytes(folder / "read") == plain);
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    // A folder is refused.
+    EXPECT_NE(shell(ovp + " decompress -a zlib " + quoted(folder / "c") + " -o " + quoted(folder.path()) + " 2>/dev/null"), 0);
 }
 
 }  // namespace

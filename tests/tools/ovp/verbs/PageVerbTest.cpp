@@ -5,12 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <map>
 #include <string>
 
 #include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/defaults/PreferenceStore.h"
-#include "tests/support/TestSupport.h"
+#include "platform/media/image/ImageCodec.h"
 #include "tests/support/CommandLine.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/TestSupport.h"
 
 namespace ovp {
 namespace {
@@ -114,6 +118,80 @@ TEST_F(PageVerbTest, TextFormPrintsOneLinePerRow) {
     EXPECT_NE(text.find("2\tgroup 1\tPSSwitchCell\t\"Enabled\"\tkey \"PHEnabled\"\tvalue true"), std::string::npos) << text;
     EXPECT_NE(text.find("height 200"), std::string::npos);
     EXPECT_NE(error().find("note: cell class \"CRPSTableViewCell\" is not available"), std::string::npos) << error();
+}
+
+TEST_F(PageVerbTest, CellsHeaderAndTintOfTheExampleBundle) {
+    const std::string example = quoted(std::filesystem::path(OVP_SOURCE_DIR) / "examples/ExamplePrefs");
+    json root = pageJson(example);
+    EXPECT_EQ(root["tint"], "#5E5CE6");
+    ASSERT_TRUE(root["header"].is_object());
+    EXPECT_EQ(root["header"]["lines"], json::array({"Example", "A tweak's settings, headless"}));
+    EXPECT_GT(root["header"]["height"].get<double>(), 40);
+    const json& enabled = root["rows"][1];
+    EXPECT_EQ(enabled["class"], "PSSwitchTableCell");
+    EXPECT_EQ(enabled["textColor"], "#5E5CE6");
+    EXPECT_EQ(enabled["accessoryKeys"], json::array());
+    EXPECT_TRUE(enabled["image"].is_null());
+    EXPECT_EQ(root["rows"][3]["detail"], "Classic");  // a list row shows its chosen title
+    EXPECT_TRUE(root["rows"][0]["class"].is_null());  // group rows have no cell
+
+    json cells = pageJson(example + " --plist Cells");
+    std::map<std::string, json> byLabel;
+    for (const json& row : cells["rows"]) {
+        if (row["label"].is_string()) byLabel[row["label"].get<std::string>()] = row;
+    }
+    EXPECT_EQ(byLabel["Offset"]["class"], "OvPValueCell");
+    EXPECT_EQ(byLabel["Offset"]["accessoryKeys"], json::array({"0.5", "\xEF\xB8\xB1", "10", "+/-"}));
+    EXPECT_EQ(byLabel["Offset"]["detail"], "-2.5");
+    EXPECT_EQ(byLabel["A long title that may wrap over two lines"]["textColor"], "#FF9500");
+    EXPECT_EQ(byLabel["#34C759"]["draws"]["color"], "#34C759");
+    EXPECT_EQ(byLabel["New in this version"]["draws"]["kind"], "callout");
+    EXPECT_EQ(byLabel["Quiet from"]["draws"]["mode"], "time");
+    EXPECT_EQ(byLabel["Ada Example"]["draws"]["lines"][0]["text"], "Ada Example");
+    EXPECT_EQ(byLabel["Steps"]["class"], "OvPSliderCell");
+}
+
+TEST_F(PageVerbTest, DeveloperAvatarsFromAnAvatarServer) {
+    test::LocalHttpServer server;
+    std::atomic<int> hits{0};
+    server.server().Get("/github/ada.png", [&](const httplib::Request&, httplib::Response& response) {
+        ++hits;
+        const Bytes png = *ImageCodec::encodePng(RgbaImage{6, 6, Bytes(6 * 6 * 4, 0x99)});
+        response.set_content(std::string(png.begin(), png.end()), "image/png");
+    });
+    server.server().set_keep_alive_max_count(1);
+    server.start();
+    test::writeText(folder_ / "Dev/Resources/Root.plist",
+                    "{ title = Dev; items = ( { cell = PSTableCell; cellClass = OvPDeveloperCellModern; label = Ada;"
+                    " username = ada; provider = github; imageSize = 30; },"
+                    " { cell = PSTableCell; cellClass = OvPDeveloperCell; devName = Bob; username = \"../bob\"; },"
+                    " { cell = PSTableCell; cellClass = OvPImageCell; label = Picture; } ); }");
+    const std::string arguments = quoted(folder_ / "Dev") + " --avatar-server " + server.url("");
+    json first = pageJson(arguments);
+    const json& image = first["rows"][0]["image"];
+    ASSERT_TRUE(image.is_object()) << first["rows"][0].dump();
+    EXPECT_EQ(image["id"], "img1");
+    EXPECT_EQ(image["path"], "/var/mobile/Library/Caches/github_ada.png");
+    EXPECT_EQ(image["kind"], "still");
+    EXPECT_EQ(image["width"], 30);
+    EXPECT_EQ(first["rows"][0]["draws"]["brand"], "github");
+    EXPECT_EQ(hits.load(), 1);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "root/var/mobile/Library/Caches/github_ada.png"));
+    // A name that would leave the cache folder fetches and writes nothing.
+    EXPECT_TRUE(first["rows"][1]["image"].is_null()) << first["rows"][1].dump();
+
+    // A picture row without a picture shows the placeholder.
+    const json& placeholder = first["rows"][2]["image"];
+    ASSERT_TRUE(placeholder.is_object()) << first["rows"][2].dump();
+    EXPECT_EQ(placeholder["kind"], "placeholder");
+    EXPECT_EQ(placeholder["id"], "img2");
+
+    json second = pageJson(arguments);  // from the cache: no request
+    EXPECT_EQ(second["rows"][0]["image"]["kind"], "still");
+    EXPECT_EQ(hits.load(), 1);
+
+    EXPECT_NE(page(quoted(folder_ / "Dev") + " --avatar-server ftp://example.com"), 0);
+    EXPECT_NE(error().find("--avatar-server"), std::string::npos);
 }
 
 TEST_F(PageVerbTest, FailuresAreOneLine) {

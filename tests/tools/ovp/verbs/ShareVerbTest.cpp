@@ -77,6 +77,28 @@ TEST_F(ShareVerbTest, RoundTripsWithAndWithoutPicture) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / "in/a-b (1).png"));
 }
 
+TEST_F(ShareVerbTest, NeitherFileOfAnImportReplacesAnythingAndThePictureMustBeAnImage) {
+    std::string withPicture = encode("--name Backup --bundle com.example.tweak --plist " +
+                                     quoted(folder_ / "prefs.plist") + " --image " + quoted(folder_ / "picture.png"));
+    test::writeText(folder_ / "in/Backup.png", "someone else's picture");
+    ASSERT_EQ(decode("'" + withPicture + "' --out " + quoted(folder_ / "in")), 0) << error();
+    EXPECT_EQ(test::readText(folder_ / "in/Backup.png"), "someone else's picture");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "in/Backup.plist"));
+    EXPECT_TRUE(test::readBytes(folder_ / "in/Backup (1).plist") == plist_);
+    EXPECT_EQ(ImageCodec::detectFormat(test::readBytes(folder_ / "in/Backup (1).png")), ImageFormat::Jpeg);
+
+    // Bytes that do not read as an image are not saved as one; the preferences still are.
+    const Bytes notAnImage = {0xFF, 0xD8, 0xFF, 'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    Bytes archive = *KeyedArchiver::archivedDataWithRootObject(Value(Dictionary{
+        {"name", Value("Odd")}, {"plist", Value(plist_)}, {"bundle", Value("com.example.tweak")},
+        {"image", Value(notAnImage)}}));
+    ASSERT_EQ(decode(lzfseBase64(archive) + " --out " + quoted(folder_ / "in")), 0) << error();
+    EXPECT_TRUE(test::readBytes(folder_ / "in/Odd.plist") == plist_);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "in/Odd.png"));
+    EXPECT_NE(error().find("does not read as an image"), std::string::npos) << error();
+    EXPECT_EQ(output().find("Odd.png"), std::string::npos) << output();
+}
+
 TEST_F(ShareVerbTest, RefusesAnotherTweaksBackup) {
     std::string text = encode("--name N --bundle com.example.other --plist " + quoted(folder_ / "prefs.plist"));
     EXPECT_NE(decode(text + " --bundle com.example.tweak --out " + quoted(folder_ / "in")), 0);

@@ -5,12 +5,14 @@
 find_program(OVP_NODE node)
 find_program(OVP_NPM npm)
 set(ovp_browser_dir ${CMAKE_CURRENT_BINARY_DIR}/browser)
-foreach(file package.json package-lock.json preview.test.cjs)
+foreach(file package.json package-lock.json preview.test.cjs cells.test.cjs)
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/tools/ovp/preview/browser/${file} ${ovp_browser_dir}/${file} COPYONLY)
 endforeach()
 
 if(NOT OVP_NODE OR NOT OVP_NPM)
   add_test(NAME browser.preview
+           COMMAND ${CMAKE_COMMAND} -DMISSING=node/npm -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/ovp/preview/browser/MissingTools.cmake)
+  add_test(NAME browser.cells
            COMMAND ${CMAKE_COMMAND} -DMISSING=node/npm -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/ovp/preview/browser/MissingTools.cmake)
 else()
   add_test(NAME browser.npm_ci
@@ -22,4 +24,10 @@ else()
                    --bundle ${PROJECT_SOURCE_DIR}/examples/ExamplePrefs --out ${ovp_browser_dir}/output
            WORKING_DIRECTORY ${ovp_browser_dir})
   set_tests_properties(browser.preview PROPERTIES FIXTURES_REQUIRED ovp_browser_modules TIMEOUT 180)
+  # The library's cells in the preview: header, developer rows, key bar, callout, swatch, date picker.
+  add_test(NAME browser.cells
+           COMMAND ${OVP_NODE} ${ovp_browser_dir}/cells.test.cjs --ovp $<TARGET_FILE:ovp>
+                   --bundle ${PROJECT_SOURCE_DIR}/examples/ExamplePrefs --out ${ovp_browser_dir}/output
+           WORKING_DIRECTORY ${ovp_browser_dir})
+  set_tests_properties(browser.cells PROPERTIES FIXTURES_REQUIRED ovp_browser_modules TIMEOUT 180)
 endif()
