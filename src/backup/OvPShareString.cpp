@@ -7,6 +7,7 @@
 
 #include "platform/foundation/text/Base64.h"
 #include "platform/foundation/archive/KeyedUnarchiver.h"
+#include "platform/foundation/plist/PropertyList.h"
 #include "src/util/NSDataCompression.h"
 
 namespace ovp {
@@ -27,9 +28,24 @@ OvPShareStringReading readSteps(const std::optional<std::string>& text, const st
     auto root = KeyedUnarchiver::unarchiveObjectWithData(*archive);
     if (!root || !root->isDictionary()) return ended(OvPShareStringOutcome::NotArchive);
     auto backup = OvPBackupBundle::fromDictionary(*root);
+    bool foreignBundle = false;
+    if (!backup && tweakIdentity) {
+        // A "bundle" that is there but no text names no tweak, so it is not this one: that is
+        // the one case the user is told about, not a pasteboard that simply held no backup.
+        const Dictionary& entries = *root->asDictionary();
+        const Value& bundle = entries.get(OvPBackupBundle::kBundleKey);
+        if (!bundle.isNull() && !bundle.isString()) {
+            Dictionary named = entries;
+            named.set(OvPBackupBundle::kBundleKey, Value(std::string()));
+            backup = OvPBackupBundle::fromDictionary(Value(std::move(named)));
+            foreignBundle = backup.has_value();
+        }
+    }
     if (!backup) return ended(OvPShareStringOutcome::NotBackup);
+    auto settings = PropertyList::read(backup->plist);
+    if (!settings || !settings->isDictionary()) return ended(OvPShareStringOutcome::NotSettings);
 
-    if (tweakIdentity && backup->bundle != *tweakIdentity) {
+    if (tweakIdentity && (foreignBundle || backup->bundle != *tweakIdentity)) {
         OvPShareStringReading reading = ended(OvPShareStringOutcome::OtherTweak);
         reading.alert = OvPAlertContent{OvPShareString::kInvalidBackupTitle, OvPShareString::kInvalidBackupMessage,
                                         OvPShareString::kInvalidBackupButton, OvPAlertContent::ButtonStyle::Cancel};
@@ -96,6 +112,7 @@ const char* OvPShareString::describe(OvPShareStringOutcome outcome) {
         case OvPShareStringOutcome::TooLarge: return "LZFSE data, but too large once expanded (more than 64 MiB)";
         case OvPShareStringOutcome::NotArchive: return "LZFSE data, but not a backup (no keyed archive of a dictionary)";
         case OvPShareStringOutcome::NotBackup: return "a keyed archive, but not a backup (it needs name, plist and bundle)";
+        case OvPShareStringOutcome::NotSettings: return "a backup whose settings are not a property list dictionary";
         case OvPShareStringOutcome::UnusableName: return "a backup whose name cannot be a file name";
         case OvPShareStringOutcome::OtherTweak: return kInvalidBackupMessage;
     }

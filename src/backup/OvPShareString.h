@@ -2,7 +2,8 @@
 // dictionary's keyed archive, compressed with LZFSE, as Base64 without line breaks.
 // Reading one walks the steps in order and tells which ended it: no text, not Base64 (strict:
 // white space and line breaks included), not LZFSE, not a keyed archive of a dictionary,
-// not a backup (no entries, or no "name", "plist" or "bundle"). All of those end an import
+// not a backup (no entries, or no "name", "plist" or "bundle"), settings that are not a
+// dictionary property list (restoring them could only break the tweak). All of those end an import
 // silently. A backup made for another tweak is the one outcome the user is told about, with
 // the "Invalid Backup" alert's texts carried as data for the page to show.
 #pragma once
@@ -24,8 +25,9 @@ enum class OvPShareStringOutcome {
     TooLarge,       // an LZFSE stream, but more than kMaxArchiveSize once expanded
     NotArchive,     // not a keyed archive whose root is a dictionary
     NotBackup,      // a dictionary without entries, or without "name", "plist" and "bundle"
+    NotSettings,    // a backup whose "plist" is not a dictionary property list
     UnusableName,   // a name that cannot be a file name ("", ".", ".."): see OvPBackupBundle
-    OtherTweak,     // made for a different tweak: show `alert`
+    OtherTweak,     // made for a different tweak (or a "bundle" that is no text): show `alert`
 };
 
 // An alert with one button, as the page shows it.
@@ -40,7 +42,8 @@ struct OvPAlertContent {
 struct OvPShareStringReading {
     OvPShareStringOutcome outcome = OvPShareStringOutcome::NoText;
     // Accepted: the backup, its name already made safe for the backup directory ("/" as
-    // "-"). OtherTweak: the backup as received, for callers that want to say more.
+    // "-"). OtherTweak: the backup as received, for callers that want to say more (its
+    // bundle empty when "bundle" was not text).
     std::optional<OvPBackupBundle> backup;
     std::optional<OvPAlertContent> alert;  // OtherTweak only
 

@@ -14,16 +14,14 @@
 #include "platform/foundation/net/UrlSession.h"
 #include "platform/ui/navigation/UIAlertAction.h"
 #include "platform/ui/navigation/UIBarButtonItem.h"
-#include "platform/ui/navigation/UINavigationController.h"
 #include "platform/ui/navigation/UINavigationItem.h"
-#include "platform/ui/navigation/UIPreviewAction.h"
 #include "platform/ui/text/CTFontManager.h"
 #include "platform/ui/controls/UITextField.h"
 #include "platform/ui/views/UIActivityIndicatorView.h"
 #include "platform/ui/views/UILabel.h"
 #include "src/appearance/PSViewControllerTint.h"
 #include "src/appearance/UIFontCustomFont.h"
-#include "src/util/UIColorOvPreferences.h"
+#include "src/pages/OvListItemsController.h"
 
 namespace ovp {
 
@@ -40,13 +38,6 @@ OVP_DEFINE_CLASS(OvListFontsController) {
 namespace {
 
 constexpr const char* kFieldPlaceholder = "https://example.com/fonts/OpenSans-Regular.ttf";
-
-std::shared_ptr<UIColor> colorOfSpecifierTint(const std::shared_ptr<PSSpecifier>& specifier) {
-    const Value tint = specifier ? specifier->propertyForKey("tintColor") : Value();
-    if (tint.isNull()) return nullptr;
-    const std::string* text = tint.asString();
-    return UIColorOvPreferences::ovp_colorFromHexString(text ? std::optional<std::string_view>(*text) : std::nullopt);
-}
 
 std::atomic<uint64_t> temporaryCounter{0};
 
@@ -77,21 +68,7 @@ std::optional<std::string> OvListFontsController::fontFileNameForURL(const Url& 
 }
 
 void OvListFontsController::viewWillAppear(bool animated) {
-    std::shared_ptr<UIColor> tint;
-    auto parent = std::dynamic_pointer_cast<PSViewController>(parentController());
-    auto own = specifier();
-    if (parent && parent->specifier() && !parent->specifier()->propertyForKey("tintColor").isNull()) {
-        tint = colorOfSpecifierTint(own);
-    } else if (own) {
-        if (auto target = std::dynamic_pointer_cast<PSViewController>(own->target())) {
-            tint = PSViewControllerTint::ovp_globalTintColor(*target);
-        }
-    }
-    PSViewControllerTint::setOvp_tintColor(*this, tint);
-    PSViewControllerTint::setTintEnabled(*this, true);
-    PSListItemsController::viewWillAppear(animated);
-    setTextColor(tint);
-    if (auto pageView = view()) pageView->setTintColor(textColor());
+    OvListItemsController::appearInTint(*this, animated);
     navigationItem()->setRightBarButtonItem(
         UIBarButtonItem::itemWithTitle("Add Font", UIBarButtonItemStyle::Done, self(), "addFont"));
 }
@@ -125,26 +102,7 @@ void OvListFontsController::didSelectRowAtIndexPath(UITableView& tableView,
     });
 }
 
-Value OvListFontsController::previewActionItems() {
-    WeakRef<UIViewController> parent(parentController());
-    auto row = specifier();
-    Array actions;
-    actions.emplace_back(UIPreviewAction::actionWithTitle(
-        "Open", UIPreviewActionStyle::Default,
-        [parent](const std::shared_ptr<UIPreviewAction>&, const std::shared_ptr<UIViewController>& preview) {
-            auto page = parent.lock();
-            if (!page || !preview) return;
-            if (auto navigation = page->navigationController()) navigation->pushViewController(preview, true);
-        }));
-    actions.emplace_back(UIPreviewAction::actionWithTitle(
-        "Reset", UIPreviewActionStyle::Destructive,
-        [parent, row](const std::shared_ptr<UIPreviewAction>&, const std::shared_ptr<UIViewController>&) {
-            RunLoop::main().performOnNextTurn([parent, row] {
-                if (auto page = parent.lock()) page->performSelector("resetSpecifier:", Value(row));
-            });
-        }));
-    return Value(std::move(actions));
-}
+Value OvListFontsController::previewActionItems() { return OvListItemsController::previewActionItemsForPage(*this); }
 
 void OvListFontsController::addFont() {
     auto alert = UIAlertController::alertControllerWithTitle(

@@ -179,8 +179,8 @@ TEST_F(OvPShareStringTest, EveryFailingStepIsSilent) {
          OvPShareStringOutcome::NotBackup},
         {"name as number", shareStringOf(Value(Dictionary{{"name", Value(1)}, {"plist", Value(plist)}, {"bundle", Value(kTweak)}})),
          OvPShareStringOutcome::NotBackup},
-        {"bundle as number", shareStringOf(Value(Dictionary{{"name", Value("n")}, {"plist", Value(plist)}, {"bundle", Value(7)}})),
-         OvPShareStringOutcome::NotBackup},
+        {"settings as text", shareStringOf(Value(Dictionary{{"name", Value("n")}, {"plist", Value(bytesOf("text"))}, {"bundle", Value(kTweak)}})),
+         OvPShareStringOutcome::NotSettings},
     };
     for (const auto& c : cases) {
         OvPShareStringReading reading = OvPShareString::read(c.text, kTweak);
@@ -188,6 +188,19 @@ TEST_F(OvPShareStringTest, EveryFailingStepIsSilent) {
         EXPECT_TRUE(reading.ignored()) << c.name;
         EXPECT_FALSE(reading.alert) << c.name;
         EXPECT_FALSE(reading.backup) << c.name;
+    }
+}
+
+TEST_F(OvPShareStringTest, ABundleThatIsNoTextIsAnotherTweaksBackup) {
+    Bytes plist = preferenceFile();
+    for (const Value& bundle : {Value(7), Value(bytesOf(kTweak)), Value(Array{Value(kTweak)})}) {
+        auto text = shareStringOf(Value(Dictionary{{"name", Value("n")}, {"plist", Value(plist)}, {"bundle", bundle}}));
+        OvPShareStringReading reading = OvPShareString::read(text, kTweak);
+        EXPECT_EQ(reading.outcome, OvPShareStringOutcome::OtherTweak);
+        ASSERT_TRUE(reading.alert);
+        EXPECT_EQ(reading.alert->title, "Invalid Backup");
+        // Without a tweak to compare with, it is simply no backup.
+        EXPECT_EQ(OvPShareString::decode(text).outcome, OvPShareStringOutcome::NotBackup);
     }
 }
 

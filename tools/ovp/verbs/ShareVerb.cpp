@@ -103,8 +103,10 @@ void decode(const DecodeOptions& options) {
     OvPShareStringReading reading =
         options.bundle.empty() ? OvPShareString::decode(text) : OvPShareString::read(text, options.bundle);
     if (reading.outcome == OvPShareStringOutcome::OtherTweak) {
-        throw CommandError(reading.alert->title + ": " + reading.alert->message + " (it is for " +
-                           reading.backup->bundle + ", not " + options.bundle + ")");
+        const std::string other = reading.backup && !reading.backup->bundle.empty() ? reading.backup->bundle
+                                                                                    : "no tweak named by text";
+        throw CommandError(reading.alert->title + ": " + reading.alert->message + " (it is for " + other + ", not " +
+                           options.bundle + ")");
     }
     if (!reading.accepted()) {
         std::string what = options.text == "-" ? "standard input" : "the share string";
