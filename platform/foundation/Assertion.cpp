@@ -20,9 +20,13 @@ void NSAssertionHandler::handleFailureInFunction(std::string_view, std::string_v
 }
 
 std::string NSAssertionHandler::parameterDescription(std::string_view condition) {
-    std::string description = kParameterAssertionFormat;
-    size_t placeholder = description.find("%@");
-    description.replace(placeholder, 2, condition);
+    // Built by pieces: an in-place replace made GCC's optimiser warn of overlapping copies.
+    const std::string_view format = kParameterAssertionFormat;
+    const size_t placeholder = format.find("%@");
+    if (placeholder == std::string_view::npos) return std::string(format);
+    std::string description(format.substr(0, placeholder));
+    description.append(condition);
+    description.append(format.substr(placeholder + 2));
     return description;
 }
 

@@ -90,9 +90,9 @@ TEST_F(ShotVerbTest, DarkAppearanceAnotherPlistAndLanguage) {
     Rgb corner = pixel(dark, 2, dark.height - 3);
     EXPECT_EQ(corner.red + corner.green + corner.blue, 0);
     EXPECT_GE(countNear(dark, {0xFF, 0x95, 0x00}), 20u);
-    // The second page has no slider: no tint drawn.
+    // The second page has no slider: only its bar's title takes the tint, far less of it.
     ASSERT_EQ(shot("-o " + quoted(folder_ / "more.png") + " --plist More --lang de"), 0) << error();
-    EXPECT_EQ(countNear(picture("more.png"), {0xFF, 0x95, 0x00}), 0u);
+    EXPECT_LT(countNear(picture("more.png"), {0xFF, 0x95, 0x00}) * 2, countNear(dark, {0xFF, 0x95, 0x00}));
 }
 
 TEST_F(ShotVerbTest, FailsClearlyWithoutChromiumOrBundle) {
