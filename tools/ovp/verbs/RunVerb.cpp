@@ -1,4 +1,4 @@
-// `ovp run BUNDLE EVENTS.json [--root DIR] [--plist NAME] [--lang CODE]`: opens a preference
+// `ovp run BUNDLE EVENTS.json [--root DIR] [--plist NAME] [--lang CODE] [--standins FILE]`: opens a preference
 // bundle in the headless Settings app, applies a list of events to it (a JSON array of exactly
 // the bodies that the web preview's POST /api/event takes) and prints the screen JSON after each
 // one, one line per event, so that a bundle author's CI can click through a page and diff the
@@ -31,6 +31,7 @@ struct RunOptions {
     std::string root;
     std::string plist;
     std::string language;
+    std::string standIns;
 };
 
 // Largest events file read.
@@ -69,6 +70,7 @@ void run(const RunOptions& options) {
     preview::PreviewSession::Options sessionOptions;
     if (!options.plist.empty()) sessionOptions.plistName = options.plist;
     sessionOptions.language = chooseLanguage(options.language);
+    if (!options.standIns.empty()) sessionOptions.standInsFile = options.standIns;
     preview::PreviewSession session(options.bundle, sessionOptions);
     session.open();
     if (!session.isOpen()) {
@@ -100,6 +102,7 @@ const VerbRegistration registration(75, [](CLI::App& app) {
     command->add_option("--root", options->root, "device root folder (default: the shared one)");
     command->add_option("--plist", options->plist, "show this plist of the bundle as the first page");
     addLanguageOption(command, options->language);
+    command->add_option("--standins", options->standIns, "stand-in file answering for the bundle's own code");
     command->callback([options] { run(*options); });
 });
 

@@ -98,6 +98,22 @@ TEST_F(RunVerbTest, LangShowsTheBundlesOtherLanguage) {
     EXPECT_EQ(row(screens[0], "enabled")["title"], "Aktiviert");
 }
 
+// The bundle's own code answers through the stand-in file: the theme row's titles data source.
+TEST_F(RunVerbTest, StandInsAnswerForTheBundlesCode) {
+    const std::string events = R"([{"type": "advance", "seconds": 0}])";
+    ASSERT_EQ(run(events, "--standins " + quoted(std::string(OVP_SOURCE_DIR) + "/examples/ExamplePrefs/standins.plist")),
+              0)
+        << error();
+    auto screens = lines();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(row(screens[0], "theme")["detail"], "Follow the System") << row(screens[0], "theme").dump();
+    ASSERT_EQ(run(events), 0) << error();
+    screens = lines();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_NE(row(screens[0], "theme")["detail"], "Follow the System");
+    EXPECT_NE(run(events, "--standins " + quoted(folder_ / "missing.plist")), 0);
+}
+
 TEST_F(RunVerbTest, BadInputIsOneLineAndNoScreen) {
     struct Case {
         const char* events;
