@@ -84,8 +84,12 @@ void OvPDeveloperCell::setupAvatar() {
         auto name = textProperty(*row, "imageName");
         // The name stands in a file name: one that would leave the folder shows nothing.
         if (name && OvPDeveloperLinks::isSafeFileNamePart(*name)) {
-            std::string path = kImageFolderFormat;
-            path.replace(path.find("%@"), 2, *name);
+            // Built by pieces: an in-place replace made GCC's optimiser warn of overlapping copies.
+            const std::string_view format = kImageFolderFormat;
+            const size_t at = format.find("%@");
+            std::string path(format.substr(0, at));
+            path.append(*name);
+            path.append(format.substr(at + 2));
             placeholder = UIImage::imageWithContentsOfDeviceFile(path);
         }
     }

@@ -21,11 +21,18 @@ std::optional<std::string> stringProperty(const PSSpecifier& specifier, std::str
     return std::nullopt;
 }
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
+std::string replaceAll(const std::string& text, std::string_view from, std::string_view to) {
+    // Built by appending: an in-place replace made GCC's optimiser warn of overlapping copies.
+    if (from.empty()) return text;
+    std::string result;
+    size_t start = 0;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+        result.append(text, start, at - start);
+        result.append(to);
+        start = at + from.size();
     }
-    return text;
+    result.append(text, start, std::string::npos);
+    return result;
 }
 
 std::shared_ptr<UIColor> colorProperty(const PSSpecifier& specifier, std::string_view key,

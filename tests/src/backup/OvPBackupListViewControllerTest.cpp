@@ -29,7 +29,9 @@ TEST_F(OvPBackupListViewControllerTest, WithoutBackupsShowsTheOptionsAndNoBackup
                                                     "Restore Defaults Settings", "Existing Backups",
                                                     "No Backups Found"}));
     for (const auto& row : list->specifiers()) {
-        if (row->cellType() == PSButtonCell) EXPECT_TRUE(row->propertyForKey("lockEditing").boolValue()) << row->name();
+        if (row->cellType() == PSButtonCell) {
+            EXPECT_TRUE(row->propertyForKey("lockEditing").boolValue()) << row->name();
+        }
     }
 }
 
