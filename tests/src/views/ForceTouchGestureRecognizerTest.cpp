@@ -76,7 +76,9 @@ TEST_F(ForceTouchGestureRecognizerTest, FiresAtTheNormalisedThreshold) {
         ASSERT_TRUE(pressWith(c.forces, c.maximum));
         EXPECT_EQ(fired(), c.fires ? 1u : 0u);
         EXPECT_EQ(UIImpactFeedbackGenerator::recordedImpacts().size(), c.fires ? 1u : 0u);
-        if (c.fires) EXPECT_EQ(UIImpactFeedbackGenerator::recordedImpacts().front().style, UIImpactFeedbackStyle::Light);
+        if (c.fires) {
+            EXPECT_EQ(UIImpactFeedbackGenerator::recordedImpacts().front().style, UIImpactFeedbackStyle::Light);
+        }
     }
 }
 

@@ -73,7 +73,9 @@ TEST(Lz4FrameInterop, Liblz4sBlockDecoderReadsOurFrames) {
             auto read = readFrame(*frame, compressedBlocks);
             ASSERT_TRUE(read) << "the frame is not as described";
             EXPECT_TRUE(*read == plain);
-            if (name != "noise (plain blocks)" && name != "one byte") EXPECT_GT(compressedBlocks, 0u);
+            if (name != "noise (plain blocks)" && name != "one byte") {
+                EXPECT_GT(compressedBlocks, 0u);
+            }
         }
     }
 }
