@@ -73,20 +73,13 @@ void OvListFontsController::viewWillAppear(bool animated) {
         UIBarButtonItem::itemWithTitle("Add Font", UIBarButtonItemStyle::Done, self(), "addFont"));
 }
 
-void OvListFontsController::viewWillDisappear(bool animated) {
-    PSListItemsController::viewWillDisappear(animated);
-    PSViewControllerTint::setTintEnabled(*this, false);
-}
+void OvListFontsController::viewWillDisappear(bool animated) { OvListItemsController::disappearFromTint(*this, animated); }
 
 std::shared_ptr<UITableViewCell> OvListFontsController::cellForRowAtIndexPath(
     UITableView& tableView, const std::shared_ptr<NSIndexPath>& indexPath) {
     auto cell = PSListItemsController::cellForRowAtIndexPath(tableView, indexPath);
-    auto tint = PSViewControllerTint::ovp_tintColor(*this);
-    setTextColor(tint);
-    if (!cell) return cell;
-    if (auto title = cell->textLabel()) {
-        title->setTextColor(tint);
-        // Every name is shown in its own face.
+    // Every name is shown in its own face.
+    if (auto title = OvListItemsController::tintCellTitle(*this, cell)) {
         title->setFont(UIFontCustomFont::loadFontWithName(title->text().value_or(""), 20.0));
     }
     return cell;

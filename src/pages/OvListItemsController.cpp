@@ -37,6 +37,20 @@ void OvListItemsController::appearInTint(PSListItemsController& page, bool anima
     if (auto pageView = page.view()) pageView->setTintColor(page.textColor());
 }
 
+void OvListItemsController::disappearFromTint(PSListItemsController& page, bool animated) {
+    page.PSListItemsController::viewWillDisappear(animated);
+    PSViewControllerTint::setTintEnabled(page, false);
+}
+
+std::shared_ptr<UILabel> OvListItemsController::tintCellTitle(PSListItemsController& page,
+                                                              const std::shared_ptr<UITableViewCell>& cell) {
+    auto tint = PSViewControllerTint::ovp_tintColor(page);
+    page.setTextColor(tint);
+    auto title = cell ? cell->textLabel() : nullptr;
+    if (title) title->setTextColor(tint);
+    return title;
+}
+
 Value OvListItemsController::previewActionItemsForPage(const PSListItemsController& page) {
     WeakRef<UIViewController> parent(page.parentController());
     auto row = page.specifier();
@@ -60,21 +74,14 @@ Value OvListItemsController::previewActionItemsForPage(const PSListItemsControll
 
 void OvListItemsController::viewWillAppear(bool animated) { appearInTint(*this, animated); }
 
-void OvListItemsController::viewWillDisappear(bool animated) {
-    PSListItemsController::viewWillDisappear(animated);
-    PSViewControllerTint::setTintEnabled(*this, false);
-}
+void OvListItemsController::viewWillDisappear(bool animated) { disappearFromTint(*this, animated); }
 
 std::shared_ptr<UITableViewCell> OvListItemsController::cellForRowAtIndexPath(
     UITableView& tableView, const std::shared_ptr<NSIndexPath>& indexPath) {
     auto cell = PSListItemsController::cellForRowAtIndexPath(tableView, indexPath);
-    auto tint = PSViewControllerTint::ovp_tintColor(*this);
-    setTextColor(tint);
+    auto title = tintCellTitle(*this, cell);
     if (!cell) return cell;
-    if (auto title = cell->textLabel()) {
-        title->setAdjustsFontSizeToFitWidth(true);
-        title->setTextColor(tint);
-    }
+    if (title) title->setAdjustsFontSizeToFitWidth(true);
     if (auto detail = cell->detailTextLabel()) detail->setAdjustsFontSizeToFitWidth(true);
     return cell;
 }

@@ -18,6 +18,7 @@
 
 #include "platform/prefs/pages/PSListItemsController.h"
 #include "platform/ui/drawing/UIColor.h"
+#include "platform/ui/views/UILabel.h"
 
 namespace ovp {
 
@@ -38,6 +39,11 @@ public:
     // Steps of appearing around the framework's own: the tint stored and switched on, the
     // framework's work, then the page's text colour and its view's tint.
     static void appearInTint(PSListItemsController& page, bool animated);
+    // Disappearing: the framework's work, then the tint switched off.
+    static void disappearFromTint(PSListItemsController& page, bool animated);
+    // A row's cell in the page tint: the page's text colour and the title's; answers the title.
+    static std::shared_ptr<UILabel> tintCellTitle(PSListItemsController& page,
+                                                  const std::shared_ptr<UITableViewCell>& cell);
     // The "Open" and "Reset" preview actions of a list page.
     static Value previewActionItemsForPage(const PSListItemsController& page);
 };

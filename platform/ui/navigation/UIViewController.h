@@ -131,8 +131,8 @@ public:
     // traitCollectionDidChange: with no previous traits; later changes of the screen's traits
     // reach every controller shown in a window.
     std::shared_ptr<UITraitCollection> traitCollection() const;
-    // Does nothing; a category that registers "traitCollectionDidChange:" (the firm-press
-    // registration of list pages) is reached from here too.
+    // A plain controller has nothing to redo when the traits change; a category that registers
+    // "traitCollectionDidChange:" (list pages' firm-press registration) is reached from here.
     virtual void traitCollectionDidChange(const std::shared_ptr<UITraitCollection>& previousTraitCollection);
 
     bool isEditing() const { return editing_; }
