@@ -94,7 +94,9 @@ Class* BundleStandIns::makePageClass(Class* pageClass, Host host) const {
         pageOfFile = Class::define("OvPStandInPage" + std::to_string(++made), pageClass);
     if (!pageOfFile) return nullptr;
     auto shared = std::make_shared<Host>(std::move(host));
-    for (const auto& [selector, value] : entries_) {
+    for (const auto& [name, value] : entries_) {
+        // A copy by name: clang before 16 cannot capture a structured binding.
+        std::string selector = name;
         Dictionary entry = *value.asDictionary();
         pageOfFile->setMethod(selector, [selector, entry, shared](Object& self, Arguments) -> Value {
             auto* page = dynamic_cast<PSListController*>(&self);
