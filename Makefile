@@ -35,7 +35,7 @@ bench: build
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVP_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_all
-	@./scripts/fuzz.sh $(BUILD_FUZZ)/fuzz $${FUZZ_SECONDS:-60}
+	@./scripts/fuzz.sh $(BUILD_FUZZ)/fuzz $${FUZZ_SECONDS:-60} $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build
