@@ -368,6 +368,7 @@ TEST_F(PreviewSessionTest, SlidersButtonsAndFootersCarryWhatTheirRowsAsk) {
     screen = act({{"type", "slider"}, {"section", steps["section"]}, {"row", steps["row"]}, {"value", 0.6}});
     ASSERT_EQ(screen["ok"], true) << screen.dump();
     EXPECT_DOUBLE_EQ(screen["preferences"][0]["content"]["steps"].get<double>(), 0.5);
+    EXPECT_DOUBLE_EQ(rowTitled(screen, "Steps")["value"].get<double>(), 0.5) << "the thumb sits on the stop";
 
     // A plain slider shows no value and has no segments.
     session_ = std::make_unique<PreviewSession>((bundle_ / "PreviewTest.bundle").string());
