@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/foundation/HugePages.h"
 #include "platform/media/lzfse/DecoderOutput.h"
 #include "platform/media/lzfse/LzfseBlockDecoder.h"
 #include "platform/media/lzfse/LzfseBlockStep.h"
@@ -47,8 +48,10 @@ LzfseDecoder::Outcome LzfseDecoder::decodeStream(const uint8_t* data, size_t siz
     // The output is sized once from the headers rather than grown (and moved) block by
     // block. The sizes are only hints, so decoding still checks every block against the
     // limit, and a reservation the memory cannot give just leaves the growing to the blocks.
+    // The room is still untouched: huge pages save most of the faults of filling it.
     try {
         output.reserve(output.size() + claimedOutput(data, size, outputLimit) + DecoderOutput::kSlack);
+        HugePages::advise(output.data() + output.size(), output.capacity() - output.size());
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }

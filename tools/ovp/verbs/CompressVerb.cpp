@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/HugePages.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/files/OutputFile.h"
 #include "platform/media/compression/CompressionPump.h"
@@ -101,7 +102,10 @@ public:
         struct stat info {};
         if (!owned_ || ::fstat(::fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
         if (static_cast<uint64_t>(info.st_size) > limit) return std::nullopt;
-        Bytes bytes(static_cast<size_t>(info.st_size));
+        Bytes bytes;
+        bytes.reserve(static_cast<size_t>(info.st_size));
+        HugePages::advise(bytes.data(), bytes.capacity());
+        bytes.resize(static_cast<size_t>(info.st_size));
         size_t count = std::fread(bytes.data(), 1, bytes.size(), file_);
         // A file that grew since: the rest as it comes (within the limit, else it streams).
         uint8_t more[4096];
