@@ -107,7 +107,7 @@ public:
         HugePages::advise(bytes.data(), bytes.capacity());
         bytes.resize(static_cast<size_t>(info.st_size));
         size_t count = std::fread(bytes.data(), 1, bytes.size(), file_);
-        // A file that grew since: the rest as it comes (within the limit, else it streams).
+        // A file that grew since it was measured: the rest as it comes, within the limit.
         uint8_t more[4096];
         for (size_t extra; !std::ferror(file_) && (extra = std::fread(more, 1, sizeof more, file_)) > 0;) {
             if (bytes.size() + extra > limit) {
