@@ -68,11 +68,16 @@ CompressionStatus LzfseBackend::decodeStep(CompressionStream& stream) {
             stream.src_ptr += used;
             stream.src_size -= used;
         } else {
-            partial_.insert(partial_.end(), stream.src_ptr, stream.src_ptr + stream.src_size);
-            stream.src_ptr += stream.src_size;
-            stream.src_size = 0;
+            // The held-back bytes take more input only while they end inside a block: bytes
+            // taken while whole blocks wait for the output to be taken would pile up.
+            if (heldNeedsInput_) {
+                partial_.insert(partial_.end(), stream.src_ptr, stream.src_ptr + stream.src_size);
+                stream.src_ptr += stream.src_size;
+                stream.src_size = 0;
+            }
             status = decoder_->decode(partial_.data() + partialStart_, partial_.size() - partialStart_, used);
             partialStart_ += used;
+            heldNeedsInput_ = status == LzfseStreamDecoder::Status::NeedsMoreInput;
         }
         if (partialStart_ == partial_.size()) {
             partial_.clear();
@@ -94,6 +99,7 @@ CompressionStatus LzfseBackend::decodeStep(CompressionStream& stream) {
                 partial_.insert(partial_.end(), stream.src_ptr, stream.src_ptr + stream.src_size);
                 stream.src_ptr += stream.src_size;
                 stream.src_size = 0;
+                heldNeedsInput_ = true;
                 if (decoder_->pendingSize() == 0) return COMPRESSION_STATUS_OK;
                 break;
         }

@@ -28,6 +28,9 @@ public:
 
     CompressionStatus process(CompressionStream& stream, bool finalize) override;
 
+    // Input bytes the decoder holds back from the steps so far.
+    size_t heldInput() const { return partial_.size() - partialStart_; }
+
 private:
     CompressionStatus encodeStep(CompressionStream& stream, bool finalize);
     CompressionStatus decodeStep(CompressionStream& stream);
@@ -41,10 +44,13 @@ private:
     // Encoder.
     Bytes input_;
     PendingOutput pending_;
-    // Decoder: input that holds the start of a block not yet whole.
+    // Decoder: input that holds the start of a block not yet whole (and the blocks after
+    // it that came along), and whether its last block is still not whole. It stays within a
+    // block and one piece of input, however far the output falls behind.
     std::unique_ptr<LzfseStreamDecoder> decoder_;
     Bytes partial_;
     size_t partialStart_ = 0;
+    bool heldNeedsInput_ = false;
 };
 
 }  // namespace ovp

@@ -2,6 +2,7 @@
 // the output limit, and hands the payload to the block kind's decoder.
 #include "platform/media/lzfse/LzfseBlockStep.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/media/lzfse/LzfseBlockHeader.h"
@@ -60,6 +61,36 @@ LzfseBlockStep::Outcome LzfseBlockStep::decode(const uint8_t* block, size_t left
         }
 
         default: return ended(Status::Corrupt);
+    }
+}
+
+LzfseBlockStep::Claim LzfseBlockStep::claim(const uint8_t* block, size_t left) {
+    constexpr Claim kNone{0, 0};
+    if (left < 4) return kNone;
+    switch (load32(block)) {
+        case kRawMagic: {
+            if (left < kRawHeaderSize) return kNone;
+            const size_t count = load32(block + 4);
+            return count > left - kRawHeaderSize ? kNone : Claim{count, kRawHeaderSize + count};
+        }
+        case kLzvnMagic: {
+            if (left < kLzvnHeaderSize) return kNone;
+            const size_t rawBytes = load32(block + 4);
+            const size_t payloadBytes = load32(block + 8);
+            if (payloadBytes > left - kLzvnHeaderSize) return kNone;
+            if (rawBytes > payloadBytes * LzvnDecoder::kMaxExpansion) return kNone;
+            return Claim{rawBytes, kLzvnHeaderSize + payloadBytes};
+        }
+        case kV1Magic:
+        case kV2Magic: {
+            LzfseBlockHeader header;
+            if (LzfseBlockHeader::parse(block, left, header) != LzfseBlockHeader::Parse::Ok) return kNone;
+            // The block decoder's own first guess at its room.
+            const size_t largest = header.literalCount + size_t{header.matchCount} * kMaxM;
+            const size_t plausible = std::max(header.blockSize() * 64, size_t{1} << 20);
+            return Claim{std::min({size_t{header.rawBytes}, largest, plausible}), header.blockSize()};
+        }
+        default: return kNone;
     }
 }
 

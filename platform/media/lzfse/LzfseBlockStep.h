@@ -30,6 +30,16 @@ public:
     // `blockDecoder` is made at the first LZFSE block and reused for the next ones.
     static Outcome decode(const uint8_t* block, size_t left, DecoderOutput& output,
                           std::unique_ptr<LzfseBlockDecoder>& blockDecoder);
+
+    // What the block at `block` says it decodes to, within what its kind can plausibly
+    // produce, and its size, read from its header alone; size 0 at the end-of-stream
+    // marker and for a block that is not whole or not valid. Lets a caller size its output
+    // once before decoding; only decode() checks the block.
+    struct Claim {
+        size_t rawBytes;
+        size_t size;
+    };
+    static Claim claim(const uint8_t* block, size_t left);
 };
 
 }  // namespace ovp::lzfse

@@ -22,6 +22,7 @@ public:
     struct Outcome {
         Status status;
         size_t consumed;
+        bool overLimit = false;  // Corrupt because the output would pass the limit
     };
 
     static constexpr size_t kDefaultLimit = size_t{1} << 30;  // 1 GiB

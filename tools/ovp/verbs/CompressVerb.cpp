@@ -8,8 +8,13 @@
 // regular file appears whole or not at all; a device or FIFO is written in place). Standard
 // output gets nothing unless everything decoded, so the result is gathered in memory first,
 // within --max-output bytes (decoding refuses more, while it decodes, before taking memory for
-// it) and 256 MiB of decoder working memory.
+// it) and 256 MiB of decoder working memory. An LZFSE file within that working memory is
+// read and decoded whole for standard output.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -18,9 +23,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/HugePages.h"
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/files/OutputFile.h"
 #include "platform/media/compression/CompressionPump.h"
+#include "platform/media/lzfse/LzfseDecoder.h"
 #include "src/util/NSDataCompression.h"
 #include "tools/ovp/VerbRegistry.h"
 
@@ -89,6 +96,34 @@ public:
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
+    // The whole input when it is a regular file of at most `limit` bytes (nothing is read
+    // otherwise); throws when reading fails.
+    std::optional<Bytes> readWhole(const std::string& verb, uint64_t limit) {
+        struct stat info {};
+        if (!owned_ || ::fstat(::fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+        if (static_cast<uint64_t>(info.st_size) > limit) return std::nullopt;
+        Bytes bytes;
+        bytes.reserve(static_cast<size_t>(info.st_size));
+        HugePages::advise(bytes.data(), bytes.capacity());
+        bytes.resize(static_cast<size_t>(info.st_size));
+        size_t count = std::fread(bytes.data(), 1, bytes.size(), file_);
+        // A file that grew since it was measured: the rest as it comes, within the limit.
+        uint8_t more[4096];
+        for (size_t extra; !std::ferror(file_) && (extra = std::fread(more, 1, sizeof more, file_)) > 0;) {
+            if (bytes.size() + extra > limit) {
+                throw CommandError(verb + ": " + name_ + " grew past " + describeBytes(limit) + " while being read");
+            }
+            bytes.insert(bytes.end(), more, more + extra);
+            count += extra;
+        }
+        if (std::ferror(file_)) {
+            throw CommandError(verb + ": cannot read " + name_ + ": " + std::strerror(errno));
+        }
+        bytes.resize(count);
+        total_ = count;
+        return bytes;
+    }
+
     std::optional<size_t> read(uint8_t* buffer, size_t size) {
         const size_t count = std::fread(buffer, 1, size, file_);
         if (count == 0 && std::ferror(file_)) return std::nullopt;
@@ -105,12 +140,54 @@ private:
     uint64_t total_ = 0;
 };
 
+[[noreturn]] void failOverOutputLimit(const std::string& verb, bool encode, const Input& input, uint64_t maxOutput) {
+    throw CommandError(verb + ": " + (encode ? "compressing " + input.name() + " gives" : input.name() + " decodes to") +
+                       " more than " + describeBytes(maxOutput) +
+                       ", the limit for standard output; write it to a file with -o, or raise the "
+                       "limit with --max-output");
+}
+
+[[noreturn]] void failDamaged(const std::string& verb, const CompressOptions& options, const Input& input) {
+    throw CommandError(verb + ": " + input.name() + " is not " + options.algorithm +
+                       " data, or it is cut short or damaged");
+}
+
+void writeStandardOutput(const std::string& verb, const Bytes& bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+        throw CommandError(verb + ": cannot write standard output: " + std::strerror(errno));
+    }
+}
+
+// LZFSE for standard output from a file that fits the decoder's working memory: the whole
+// stream at once, decoded straight into the output, which the block headers let it size once,
+// and written with one call. The streaming way copies every byte twice more on its way out
+// and grows the gathered output as it comes. False when the input is not such a file.
+bool decodeWholeLzfse(const std::string& verb, const CompressOptions& options, Input& input, uint64_t maxOutput) {
+    std::optional<Bytes> stream = input.readWhole(verb, CompressionStream::kDefaultMemoryLimit);
+    if (!stream) return false;
+    if (stream->empty()) throw CommandError(verb + ": " + input.name() + " is empty; there is nothing to " + verb);
+    Bytes decoded;
+    const LzfseDecoder::Outcome outcome = LzfseDecoder::decode(
+        stream->data(), stream->size(), decoded, static_cast<size_t>(std::min<uint64_t>(maxOutput, SIZE_MAX)));
+    if (outcome.status != LzfseDecoder::Status::Complete) {
+        if (outcome.overLimit) failOverOutputLimit(verb, false, input, maxOutput);
+        failDamaged(verb, options, input);
+    }
+    Bytes().swap(*stream);  // not held while the output is written
+    writeStandardOutput(verb, decoded);
+    return true;
+}
+
 void run(const std::string& verb, CompressionOperation operation, const CompressOptions& options) {
     const CompressionType algorithm = kAlgorithmNames.at(options.algorithm);
     const bool encode = operation == CompressionOperationEncode;
     const bool toStandardOutput = isStandardStream(options.output);
     const uint64_t maxOutput = options.maxOutput.empty() ? kDefaultMaxOutput : parseSize(verb, options.maxOutput);
     Input input(verb, options.input);
+    if (!encode && toStandardOutput && algorithm == CompressionTypeLZFSE &&
+        decodeWholeLzfse(verb, options, input, maxOutput)) {
+        return;
+    }
 
     // The output goes to an OutputFile, or is gathered for standard output.
     std::unique_ptr<OutputFile> file;
@@ -154,12 +231,7 @@ void run(const std::string& verb, CompressionOperation operation, const Compress
             throw CommandError(verb + ": " + (writeError ? writeError->description : "cannot write the output"));
         case CompressionPump::Outcome::StreamFailed:
         case CompressionPump::Outcome::CutShort:
-            if (stream.failure == COMPRESSION_FAILURE_OUTPUT_LIMIT) {
-                throw CommandError(verb + ": " + (encode ? "compressing " + input.name() + " gives" : input.name() + " decodes to") +
-                                   " more than " + describeBytes(maxOutput) +
-                                   ", the limit for standard output; write it to a file with -o, or raise the "
-                                   "limit with --max-output");
-            }
+            if (stream.failure == COMPRESSION_FAILURE_OUTPUT_LIMIT) failOverOutputLimit(verb, encode, input, maxOutput);
             if (encode) throw CommandError(verb + ": cannot " + options.algorithm + "-compress " + input.name());
             if (stream.failure == COMPRESSION_FAILURE_MEMORY_LIMIT) {
                 throw CommandError(verb + ": " + input.name() + " needs more than " +
@@ -167,17 +239,14 @@ void run(const std::string& verb, CompressionOperation operation, const Compress
                                    " of decoder memory, the limit while the output is held for standard output; "
                                    "write it to a file with -o");
             }
-            throw CommandError(verb + ": " + input.name() + " is not " + options.algorithm +
-                               " data, or it is cut short or damaged");
+            failDamaged(verb, options, input);
     }
 
     if (file) {
         if (Status committed = file->commit(); !committed) throw CommandError(verb + ": " + committed.error().description);
         return;
     }
-    if (std::fwrite(gathered.data(), 1, gathered.size(), stdout) != gathered.size() || std::fflush(stdout) != 0) {
-        throw CommandError(verb + ": cannot write standard output: " + std::strerror(errno));
-    }
+    writeStandardOutput(verb, gathered);
 }
 
 void addVerb(CLI::App& app, const std::string& verb, CompressionOperation operation, const std::string& description) {

@@ -11,7 +11,9 @@
 #include "platform/media/compression/CompressionStream.h"
 #include "platform/media/compression/Lz4FramedBackend.h"
 #include "platform/media/compression/Lz4BlockScanner.h"
+#include "platform/media/compression/LzfseBackend.h"
 #include "tests/platform/media/compression/CompressionStreamPump.h"
+#include "tests/support/ExpandingStreams.h"
 #include "tests/support/TestSupport.h"
 
 namespace ovp {
@@ -119,6 +121,37 @@ TEST(CompressionStream, LzfseDecodesReferenceVectorsInChunks) {
             EXPECT_TRUE(*decoded == plain);
         }
     }
+}
+
+TEST(CompressionStream, LzfseHoldsBackAtMostABlockAndAPieceOfInput) {
+    // Blocks of about 750 bytes that decode to 1 MiB each, handed over in pieces of 1000
+    // bytes and taken out 64 KiB at a time: the output lags far behind the input, which must
+    // not pile up inside the stream meanwhile.
+    const Bytes input = test::lzfseOfZeroMebibytes(64);
+    constexpr size_t kPiece = 1000;
+    CompressionStream stream;
+    ASSERT_EQ(stream.init(COMPRESSION_STREAM_DECODE, COMPRESSION_LZFSE), COMPRESSION_STATUS_OK);
+    Bytes chunk(64 * 1024);
+    size_t handed = 0;
+    uint64_t decoded = 0;
+    size_t mostHeld = 0;
+    for (CompressionStatus status = COMPRESSION_STATUS_OK; status != COMPRESSION_STATUS_END;) {
+        if (stream.src_size == 0 && handed < input.size()) {
+            stream.src_ptr = input.data() + handed;
+            stream.src_size = std::min(kPiece, input.size() - handed);
+            handed += stream.src_size;
+        }
+        stream.dst_ptr = chunk.data();
+        stream.dst_size = chunk.size();
+        status = stream.process(0);
+        ASSERT_NE(status, COMPRESSION_STATUS_ERROR);
+        decoded += chunk.size() - stream.dst_size;
+        const auto* backend = dynamic_cast<const LzfseBackend*>(stream.state.get());
+        ASSERT_NE(backend, nullptr);
+        mostHeld = std::max(mostHeld, backend->heldInput());
+    }
+    EXPECT_EQ(decoded, uint64_t{64} << 20);
+    EXPECT_LE(mostHeld, 2 * kPiece) << "of " << input.size() << " bytes of input";
 }
 
 // --- Bad and cut-short input ---------------------------------------------------------------

@@ -66,7 +66,9 @@ TEST(LzfseDecoder, RejectsDamagedAndUnsafeStreams) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Bytes output = {7};
-        EXPECT_EQ(decode(vector(c.file), output).status, c.status);
+        const auto outcome = decode(vector(c.file), output);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_FALSE(outcome.overLimit);  // damage, not size
         EXPECT_TRUE(output == Bytes{7});  // nothing of the failed stream is left behind
     }
 }
@@ -169,11 +171,19 @@ TEST(LzfseDecoder, StopsAtTheOutputLimit) {
     for (const Case& c :
          {Case{200000, Status::Complete}, Case{199999, Status::Corrupt}, Case{0, Status::Corrupt}}) {
         Bytes output;
-        EXPECT_EQ(decode(input, output, c.limit).status, c.status) << c.limit;
+        const auto outcome = decode(input, output, c.limit);
+        EXPECT_EQ(outcome.status, c.status) << c.limit;
+        EXPECT_EQ(outcome.overLimit, c.status == Status::Corrupt) << c.limit;  // the limit says why
     }
-    Bytes output;
-    EXPECT_EQ(decode(vector("text-3k.lzfse"), output, 2999).status, Status::Corrupt);
-    EXPECT_EQ(decode(vector("one-byte.lzfse"), output, 0).status, Status::Corrupt);
+    struct Small { const char* file; size_t limit; };
+    for (const Small& c : {Small{"text-3k.lzfse", 2999}, Small{"one-byte.lzfse", 0},
+                           Small{"concat-mixed-blocks.lzfse", vector("concat-mixed-blocks.bin").size() - 1}}) {
+        Bytes output;
+        const auto outcome = decode(vector(c.file), output, c.limit);
+        EXPECT_EQ(outcome.status, Status::Corrupt) << c.file;
+        EXPECT_TRUE(outcome.overLimit) << c.file;
+        EXPECT_TRUE(output.empty()) << c.file;
+    }
 }
 
 }  // namespace

@@ -142,6 +142,46 @@ TEST(CompressVerb, StandardOutputHasALimitThatAFlagRaises) {
     }
 }
 
+TEST(CompressVerb, AnLzfseFileForStandardOutputDecodesWholeOrNotAtAllAsFromAPipe) {
+    // A named file is decoded in one piece, standard input as a stream: both must agree on
+    // every stream, good or bad, and print nothing of a bad one.
+    test::TemporaryFolder folder;
+    test::writeText(folder / "empty.lzfse", "");
+    struct Case { std::string file; const char* expected; const char* mentions; };
+    const Case cases[] = {
+        {test::dataPath("vectors/lzfse/mixed-300k.lzfse").string(), "mixed-300k.bin", ""},
+        {test::dataPath("vectors/lzfse/concat-mixed-blocks.lzfse").string(), "concat-mixed-blocks.bin", ""},
+        {test::dataPath("vectors/lzfse/text-100-trailing-bytes.lzfse").string(), "text-100-trailing-bytes.bin", ""},
+        {test::dataPath("vectors/lzfse/text-60k-truncated.bad.lzfse").string(), nullptr, "not lzfse data"},
+        {test::dataPath("vectors/lzfse/v2-distance-too-far.bad.lzfse").string(), nullptr, "not lzfse data"},
+        {test::dataPath("vectors/lzfse/literal-overrun.unsafe.lzfse").string(), nullptr, "not lzfse data"},
+        {test::dataPath("vectors/lzfse/lzvn-zero-distance.unsafe.lzfse").string(), nullptr, "not lzfse data"},
+        {(folder / "empty.lzfse").string(), nullptr, "is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string err = " 2> " + quoted(folder / "err");
+        const int named = shell(ovp + " decompress -a lzfse " + quoted(c.file) + " > " + quoted(folder / "named") + err);
+        const std::string error = test::readText(folder / "err");
+        const int piped = shell(ovp + " decompress -a lzfse < " + quoted(c.file) + " > " + quoted(folder / "piped") +
+                                " 2> /dev/null");
+        EXPECT_TRUE(test::readBytes(folder / "named") == test::readBytes(folder / "piped"));
+        if (c.expected) {
+            EXPECT_EQ(named, 0) << error;
+            EXPECT_EQ(piped, 0);
+            EXPECT_TRUE(test::readBytes(folder / "named") ==
+                        test::readBytes(test::dataPath(std::string("vectors/lzfse/") + c.expected)));
+            continue;
+        }
+        EXPECT_NE(named, 0);
+        EXPECT_NE(piped, 0);
+        EXPECT_EQ(std::filesystem::file_size(folder / "named"), 0u);
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
 // An .xz stream of `plain` whose header asks for a 384 MiB dictionary (the data itself was
 // made with a small one, which a larger dictionary decodes just the same).
 Bytes xzAskingFor384MiB(const Bytes& plain) {
