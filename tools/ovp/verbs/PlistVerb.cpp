@@ -144,7 +144,7 @@ void show(const std::string& input) {
     writeStandardOutput(listing.data(), listing.size());
 }
 
-const ovp::cli::VerbRegistration registration(10, [](CLI::App& app) {
+const ovp::cli::VerbRegistration registration(10, {"plist"}, [](CLI::App& app) {
     auto* plist = app.add_subcommand("plist", "Show and convert property lists (binary, XML, old-style text)");
     plist->require_subcommand(1);
 
