@@ -4,153 +4,66 @@
 // usage: node cells.test.cjs --ovp BINARY --bundle FOLDER --out FOLDER
 "use strict";
 
-const { spawn, execFileSync } = require("node:child_process");
-const fs = require("node:fs");
-const os = require("node:os");
 const path = require("node:path");
+const harness = require("./harness.cjs");
+const { check } = harness;
 
-function fail(message) {
-  console.error("browser cells test: " + message);
-  process.exit(1);
-}
+// The developer services point at nothing that answers, so the test never reaches the network.
+harness.run("cells", async ({ page, outDir }) => {
+  // The first page opens with its header view: the name large, the second line smaller.
+  await page.waitForSelector(".pageheader .hprimary");
+  check((await page.textContent(".pageheader .hprimary")) === "Example", "the header's first line is not Example");
+  const sizes = await page.$$eval(".pageheader > div", (lines) => lines.map((l) => parseFloat(getComputedStyle(l).fontSize)));
+  check(sizes.length === 2 && sizes[0] === 36 && sizes[1] === 17, "header line sizes are " + sizes);
 
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-function argument(name) {
-  const at = process.argv.indexOf("--" + name);
-  if (at < 0 || at + 1 >= process.argv.length) fail("missing --" + name);
-  return process.argv[at + 1];
-}
-
-let chromiumPath;
-try {
-  chromiumPath = execFileSync("which", ["chromium"], { encoding: "utf8" }).trim();
-} catch (error) {
-  fail("chromium is not installed (run scripts/setup.sh, which installs the Debian package)");
-}
-let playwright;
-try {
-  playwright = require("playwright-core");
-} catch (error) {
-  fail("playwright-core is not installed next to this script (npm ci in " + __dirname + ")");
-}
-
-const ovp = argument("ovp");
-const bundle = argument("bundle");
-const outDir = argument("out");
-const domain = "com.example.exampleprefs";
-
-// `ovp preview` on a fresh device root, with the developer services pointed at nothing that
-// answers, so the test never reaches the network; resolves with the child and its address.
-function startPreview(root) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(ovp, ["preview", bundle, "--root", root, "--port", "0", "--avatar-server", "http://127.0.0.1:9"],
-                        { stdio: ["ignore", "pipe", "inherit"] });
-    let buffered = "";
-    child.on("error", reject);
-    child.on("exit", (code) => reject(new Error("ovp preview exited with status " + code + " before serving")));
-    child.stdout.on("data", (chunk) => {
-      buffered += chunk;
-      if (!buffered.includes("\n")) return;
-      const line = buffered.split("\n")[0];
-      if (!/^http:\/\/127\.0\.0\.1:\d+\/$/.test(line)) reject(new Error("unexpected address line: " + line));
-      resolve({ child, url: line });
-    });
+  await page.click(".row >> text=Every cell");
+  await page.waitForFunction(() => document.getElementById("navtitle").textContent === "Every cell");
+  await page.waitForFunction(() => {
+    const first = document.querySelector(".pageheader .hprimary");
+    return first && first.textContent === "Cells";
   });
-}
 
-async function storedText(page) {
-  return page.$eval('pre[data-domain="' + domain + '"]', (file) => file.textContent).catch(() => "");
-}
+  // Developer rows: styled lines, the round avatar slot and the brand mark.
+  const developer = ".row.developer";
+  await page.waitForSelector(developer + " .devname");
+  check((await page.textContent(developer + " .devname")) === "Ada Example", "the developer's name line is wrong");
+  check((await page.$$(developer + " .devline")).length === 2, "the developer row does not show two more lines");
+  check(await page.$(developer + " .avatar"), "the developer row has no avatar");
+  check(await page.$(developer + " .brand.github"), "the developer row has no GitHub mark");
 
-async function main() {
-  fs.mkdirSync(outDir, { recursive: true });
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), "ovp-cells-"));
-  const { child, url } = await startPreview(root);
-  let browser;
-  try {
-    browser = await playwright.chromium.launch({
-      executablePath: chromiumPath,
-      chromiumSandbox: typeof process.getuid === "function" && process.getuid() !== 0,
-      args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync",
-             "--no-first-run"],
-    });
-    const page = await browser.newPage({ viewport: { width: 1100, height: 1000 } });
-    page.setDefaultTimeout(10000);
-    await page.goto(url);
-    await page.waitForSelector("body[data-ready=true]");
+  // The callout dot blinks in its colour; the swatch shows the title's colour.
+  const dot = await page.$eval(".row .calloutdot", (node) => {
+    const style = getComputedStyle(node);
+    return { colour: style.backgroundColor, animation: style.animationName, duration: style.animationDuration };
+  });
+  check(dot.colour === "rgb(255, 59, 48)", "the callout dot is " + dot.colour);
+  check(dot.animation === "calloutblink" && dot.duration === "0.8s", "the callout dot does not blink: " + JSON.stringify(dot));
+  const swatch = await page.$eval(".row .swatch", (node) => getComputedStyle(node).backgroundColor);
+  check(swatch === "rgb(52, 199, 89)", "the swatch is " + swatch);
 
-    // The first page opens with its header view: the name large, the second line smaller.
-    await page.waitForSelector(".pageheader .hprimary");
-    check((await page.textContent(".pageheader .hprimary")) === "Example", "the header's first line is not Example");
-    const sizes = await page.$$eval(".pageheader > div", (lines) => lines.map((l) => parseFloat(getComputedStyle(l).fontSize)));
-    check(sizes.length === 2 && sizes[0] === 36 && sizes[1] === 17, "header line sizes are " + sizes);
+  // The value row: its key bar opens over the focused field, in the row's order.
+  const offset = ".row[data-key=offset] input";
+  check((await page.inputValue(offset)) === "-2.5", "the value row shows " + (await page.inputValue(offset)));
+  await page.focus(offset);
+  await page.waitForSelector(".keybar .key");
+  const keys = await page.$$eval(".keybar > *", (nodes) => nodes.map((n) => n.textContent));
+  check(JSON.stringify(keys) === JSON.stringify(["0.5", "\uFE31", "10", "+/-"]), "the key bar is " + JSON.stringify(keys));
+  await page.screenshot({ path: path.join(outDir, "cells-key-bar.png"), fullPage: true });
+  await page.click(".keybar .key >> text=+/-");
+  await page.waitForFunction((selector) => document.querySelector(selector).value === "2.5", offset);
+  await page.click(".keybar .key >> text=0.5");
+  await page.waitForFunction((selector) => document.querySelector(selector).value === "2.50.5", offset);
+  await page.fill(offset, "7.25");
+  await page.press(offset, "Enter");
+  await harness.waitForStored(page, '"offset": "7.25"');
 
-    await page.click(".row >> text=Every cell");
-    await page.waitForFunction(() => document.getElementById("navtitle").textContent === "Every cell");
-    await page.waitForFunction(() => {
-      const first = document.querySelector(".pageheader .hprimary");
-      return first && first.textContent === "Cells";
-    });
-
-    // Developer rows: styled lines, the round avatar slot and the brand mark.
-    const developer = ".row.developer";
-    await page.waitForSelector(developer + " .devname");
-    check((await page.textContent(developer + " .devname")) === "Ada Example", "the developer's name line is wrong");
-    check((await page.$$(developer + " .devline")).length === 2, "the developer row does not show two more lines");
-    check(await page.$(developer + " .avatar"), "the developer row has no avatar");
-    check(await page.$(developer + " .brand.github"), "the developer row has no GitHub mark");
-
-    // The callout dot blinks in its colour; the swatch shows the title's colour.
-    const dot = await page.$eval(".row .calloutdot", (node) => {
-      const style = getComputedStyle(node);
-      return { colour: style.backgroundColor, animation: style.animationName, duration: style.animationDuration };
-    });
-    check(dot.colour === "rgb(255, 59, 48)", "the callout dot is " + dot.colour);
-    check(dot.animation === "calloutblink" && dot.duration === "0.8s", "the callout dot does not blink: " + JSON.stringify(dot));
-    const swatch = await page.$eval(".row .swatch", (node) => getComputedStyle(node).backgroundColor);
-    check(swatch === "rgb(52, 199, 89)", "the swatch is " + swatch);
-
-    // The value row: its key bar opens over the focused field, in the row's order.
-    const offset = ".row[data-key=offset] input";
-    check((await page.inputValue(offset)) === "-2.5", "the value row shows " + (await page.inputValue(offset)));
-    await page.focus(offset);
-    await page.waitForSelector(".keybar .key");
-    const keys = await page.$$eval(".keybar > *", (nodes) => nodes.map((n) => n.textContent));
-    check(JSON.stringify(keys) === JSON.stringify(["0.5", "\uFE31", "10", "+/-"]), "the key bar is " + JSON.stringify(keys));
-    await page.screenshot({ path: path.join(outDir, "cells-key-bar.png"), fullPage: true });
-    await page.click(".keybar .key >> text=+/-");
-    await page.waitForFunction((selector) => document.querySelector(selector).value === "2.5", offset);
-    await page.click(".keybar .key >> text=0.5");
-    await page.waitForFunction((selector) => document.querySelector(selector).value === "2.50.5", offset);
-    await page.fill(offset, "7.25");
-    await page.press(offset, "Enter");
-    for (let tries = 0; tries < 40 && !(await storedText(page)).includes('"offset": "7.25"'); ++tries) {
-      await page.waitForTimeout(250);
-    }
-    check((await storedText(page)).includes('"offset": "7.25"'), "the typed value was not stored: " + (await storedText(page)));
-
-    // The date row edits with a picker; Done stores the date as text in the row's pattern.
-    const holiday = ".row[data-key=holiday] input";
-    await page.focus(holiday);
-    await page.waitForSelector(".datepicker input[type=date]");
-    await page.fill(".datepicker input[type=date]", "2018-07-03");
-    await page.waitForFunction((selector) => document.querySelector(selector).value.startsWith("07/03/2018"), holiday);
-    await page.click(".datepicker .done");
-    for (let tries = 0; tries < 40 && !(await storedText(page)).includes('"holiday": "07/03/2018'); ++tries) {
-      await page.waitForTimeout(250);
-    }
-    check((await storedText(page)).includes('"holiday": "07/03/2018'), "the picked date was not stored: " + (await storedText(page)));
-    await page.screenshot({ path: path.join(outDir, "cells-page.png"), fullPage: true });
-    console.log("browser cells test: passed; screenshots in " + outDir);
-  } finally {
-    if (browser) await browser.close();
-    child.removeAllListeners("exit");
-    child.kill("SIGTERM");
-    fs.rmSync(root, { recursive: true, force: true });
-  }
-}
-
-main().catch((error) => fail(error && error.stack ? error.stack : String(error)));
+  // The date row edits with a picker; Done stores the date as text in the row's pattern.
+  const holiday = ".row[data-key=holiday] input";
+  await page.focus(holiday);
+  await page.waitForSelector(".datepicker input[type=date]");
+  await page.fill(".datepicker input[type=date]", "2018-07-03");
+  await page.waitForFunction((selector) => document.querySelector(selector).value.startsWith("07/03/2018"), holiday);
+  await page.click(".datepicker .done");
+  await harness.waitForStored(page, '"holiday": "07/03/2018');
+  await page.screenshot({ path: path.join(outDir, "cells-page.png"), fullPage: true });
+}, { extra: ["--avatar-server", "http://127.0.0.1:9"] });

@@ -3,82 +3,19 @@
 // usage: node preview.test.cjs --ovp BINARY --bundle FOLDER --out FOLDER
 "use strict";
 
-const { spawn, execFileSync } = require("node:child_process");
 const fs = require("node:fs");
-const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
+const harness = require("./harness.cjs");
+const { argument, check, fail, requestWithBody, screenOf, startPreview, tinyPng } = harness;
 
-function fail(message) {
-  console.error("browser test: " + message);
-  process.exit(1);
-}
-
-function argument(name) {
-  const at = process.argv.indexOf("--" + name);
-  if (at < 0 || at + 1 >= process.argv.length) fail("missing --" + name);
-  return process.argv[at + 1];
-}
-
-let chromiumPath;
-try {
-  chromiumPath = execFileSync("which", ["chromium"], { encoding: "utf8" }).trim();
-} catch (error) {
-  fail("chromium is not installed (run scripts/setup.sh, which installs the Debian package)");
-}
-let playwright;
-try {
-  playwright = require("playwright-core");
-} catch (error) {
-  fail("playwright-core is not installed next to this script (npm ci in " + __dirname + ")");
-}
-
-const ovp = argument("ovp");
 const bundle = argument("bundle");
 const outDir = argument("out");
-const domain = "com.example.exampleprefs";
+const domain = harness.domain;
 const notification = "com.example.exampleprefs/changed";
-
-function startPreview(root, folder, extra) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(ovp, ["preview", folder || bundle, "--root", root, "--port", "0"].concat(extra || []),
-                        { stdio: ["ignore", "pipe", "inherit"] });
-    let buffered = "";
-    child.on("error", reject);
-    child.on("exit", (code) => reject(new Error("ovp preview exited with status " + code + " before serving")));
-    child.stdout.on("data", (chunk) => {
-      buffered += chunk;
-      const line = buffered.split("\n")[0];
-      if (buffered.includes("\n")) {
-        if (!/^http:\/\/127\.0\.0\.1:\d+\/$/.test(line)) reject(new Error("unexpected address line: " + line));
-        resolve({ child, url: line });
-      }
-    });
-  });
-}
-
-function requestWithBody(url, method, headers, body) {
-  return new Promise((resolve, reject) => {
-    const call = http.request(url, { method, headers }, (response) => {
-      let text = "";
-      response.setEncoding("utf8");
-      response.on("data", (chunk) => { text += chunk; });
-      response.on("end", () => resolve({ status: response.statusCode, text }));
-    });
-    call.on("error", reject);
-    if (body) call.write(body);
-    call.end();
-  });
-}
 
 async function request(url, method, headers, body) {
   return (await requestWithBody(url, method, headers, body)).status;
-}
-
-async function screenOf(url) {
-  const answer = await requestWithBody(url + "api/screen", "GET", {});
-  check(answer.status === 200, "the screen answered " + answer.status);
-  return JSON.parse(answer.text);
 }
 
 // A folder that is no bundle: the page says so and the server keeps answering.
@@ -100,33 +37,6 @@ async function checkBrokenBundle() {
     fs.rmSync(folder, { recursive: true, force: true });
     fs.rmSync(root, { recursive: true, force: true });
   }
-}
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-// A picture to upload: a 3x2 PNG made here (stored, no compression), so no file ships with it.
-function tinyPng() {
-  const zlib = require("node:zlib");
-  const crcTable = Array.from({ length: 256 }, (_, n) => {
-    let c = n;
-    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-  });
-  const crc = (bytes) => { let c = 0xffffffff; for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8); return (c ^ 0xffffffff) >>> 0; };
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type), data]);
-    const out = Buffer.alloc(body.length + 8);
-    out.writeUInt32BE(data.length, 0); body.copy(out, 4); out.writeUInt32BE(crc(body), body.length + 4);
-    return out;
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(3, 0); header.writeUInt32BE(2, 4); header[8] = 8; header[9] = 6;
-  const rows = Buffer.alloc(2 * (1 + 3 * 4), 0x80);
-  rows[0] = 0; rows[13] = 0;
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", header),
-                        chunk("IDAT", zlib.deflateSync(rows)), chunk("IEND", Buffer.alloc(0))]);
 }
 
 async function main() {
@@ -153,13 +63,7 @@ async function main() {
     check(unknown.status === 200 && /unknown event type/.test(JSON.parse(unknown.text).error),
           "an unknown event was not refused: " + unknown.text);
 
-    browser = await playwright.chromium.launch({
-      executablePath: chromiumPath,
-      // The sandbox cannot run as root; Playwright then passes --no-sandbox itself.
-      chromiumSandbox: typeof process.getuid === "function" && process.getuid() !== 0,
-      args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync",
-             "--no-first-run"],
-    });
+    browser = await harness.launchBrowser();
     const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
     page.setDefaultTimeout(10000);
     await page.goto(url);
