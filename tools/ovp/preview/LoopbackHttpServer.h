@@ -1,8 +1,8 @@
 // LoopbackHttpServer: the preview's HTTP server as the preview sees it, requests and answers
 // as plain values. The server itself (cpp-httplib, in tools/ovp/http/) is a module of its own,
 // ovp-http.so beside the command, loaded the first time a server is made: the library brings
-// OpenSSL and initialises it when it loads, which cost every `ovp` command about a third of
-// its start-up although only `ovp preview` and `ovp shot` serve anything.
+// OpenSSL and initialises it when it loads, which was half of the work every `ovp` command
+// did at start although only `ovp preview` and `ovp shot` serve anything.
 //
 // The module and the command share this header only; it holds no code that would need
 // linking on either side. Handlers run on the server's worker threads.
