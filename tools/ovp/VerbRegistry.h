@@ -1,5 +1,8 @@
 // How the verbs of `ovp` find their way into the command: each verb file registers a
-// setup function with a static VerbRegistration, and main() calls them all in order.
+// setup function with a static VerbRegistration, naming the subcommands it adds. main()
+// calls only the one for the verb on the command line (making every verb's options took
+// about a fifth of a short command's start), and all of them, in order, for anything else
+// (`ovp --help`, `ovp --version`, a misspelt verb), so that help and errors list every verb.
 // A verb reports failure by throwing CommandError; main() prints its message as one line
 // on stderr and exits with its status.
 #pragma once
@@ -9,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ovp::cli {
@@ -16,15 +20,20 @@ namespace ovp::cli {
 using VerbSetup = std::function<void(CLI::App& app)>;
 
 struct VerbRegistration {
-    // Lower orders come first in `ovp --help`.
-    VerbRegistration(int order, VerbSetup setup);
+    // Lower orders come first in `ovp --help`; `names` are the subcommands `setup` adds.
+    VerbRegistration(int order, std::vector<std::string> names, VerbSetup setup);
 };
 
 struct RegisteredVerb {
     int order;
+    std::vector<std::string> names;
     VerbSetup setup;
 };
 std::vector<RegisteredVerb>& registeredVerbs();
+
+// Adds the subcommands of the verb named `verb` to `app`, or of every verb when no
+// registration names it (or it did not add the subcommand it names).
+void setUpVerbs(CLI::App& app, std::string_view verb);
 
 // `--lang CODE` of the verbs that open a bundle (page, set, run, preview): the option with its
 // check, and the language it chooses (the option's, else LANG's, else "en"), applied to the

@@ -1,6 +1,5 @@
 // ovp: runs preference bundles headless and works with their files (property lists,
 // keyed archives, compressed data, backup share strings) from the command line.
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -13,9 +12,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     app.set_version_flag("--version", "ovp 0.1.0");
 
-    auto& verbs = ovp::cli::registeredVerbs();
-    std::stable_sort(verbs.begin(), verbs.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
-    for (const auto& verb : verbs) verb.setup(app);
+    ovp::cli::setUpVerbs(app, argc > 1 ? argv[1] : "");
 
     try {
         app.parse(argc, argv);

@@ -1,17 +1,17 @@
-// Face names through FreeType: the PostScript name from FT_Get_Postscript_Name, family and
+// Face names through FreeType (FreetypeLibrary, loaded on first use): the PostScript name from FT_Get_Postscript_Name, family and
 // style from the face record, the full name from the SFNT name table (English Windows
 // entry first, then the Macintosh Roman one).
 #include "platform/media/font/FontFile.h"
 
 #include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
 
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <system_error>
+
+#include "platform/media/font/FreetypeLibrary.h"
 
 namespace ovp {
 namespace {
@@ -21,10 +21,10 @@ Error failure(FontFile::Code code, std::string description) {
 }
 
 struct LibraryCloser {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+    void operator()(FT_Library library) const { freetypeApi().FT_Done_FreeType(library); }
 };
 struct FaceCloser {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
+    void operator()(FT_Face face) const { freetypeApi().FT_Done_Face(face); }
 };
 using LibraryPointer = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryCloser>;
 using FacePointer = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceCloser>;
@@ -76,10 +76,10 @@ std::string fromMacRoman(const FT_Byte* bytes, FT_UInt length) {
 
 std::optional<std::string> sfntName(FT_Face face, FT_UShort nameId) {
     std::optional<std::string> mac;
-    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    const FT_UInt count = freetypeApi().FT_Get_Sfnt_Name_Count(face);
     for (FT_UInt i = 0; i < count; ++i) {
         FT_SfntName entry;
-        if (FT_Get_Sfnt_Name(face, i, &entry) != 0 || entry.name_id != nameId) continue;
+        if (freetypeApi().FT_Get_Sfnt_Name(face, i, &entry) != 0 || entry.name_id != nameId) continue;
         if (entry.platform_id == TT_PLATFORM_MICROSOFT && entry.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES &&
             (entry.encoding_id == TT_MS_ID_UNICODE_CS || entry.encoding_id == TT_MS_ID_UCS_4)) {
             return fromUtf16BigEndian(entry.string, entry.string_len);
@@ -95,7 +95,7 @@ std::optional<std::string> sfntName(FT_Face face, FT_UShort nameId) {
 FontFaceInfo describe(FT_Face face, int index) {
     FontFaceInfo info;
     info.faceIndex = index;
-    if (const char* name = FT_Get_Postscript_Name(face)) info.postScriptName = name;
+    if (const char* name = freetypeApi().FT_Get_Postscript_Name(face)) info.postScriptName = name;
     if (face->family_name) info.familyName = face->family_name;
     if (face->style_name) info.styleName = face->style_name;
     info.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
@@ -135,23 +135,25 @@ Result<std::vector<FontFaceInfo>> FontFile::readFaces(const std::filesystem::pat
 Result<std::vector<FontFaceInfo>> FontFile::readFaces(const Bytes& data) {
     if (data.size() > kMaxFileSize) return failure(kTooLarge, "larger than a font file may be");
     if (data.empty()) return failure(kNotAFont, "not a font file");
+    if (auto engine = FreetypeLibrary::load(); !engine)
+        return failure(kUnreadable, "font engine unavailable: " + engine.error().description);
     FT_Library raw = nullptr;
-    if (FT_Init_FreeType(&raw) != 0) return failure(kUnreadable, "font engine unavailable");
+    if (freetypeApi().FT_Init_FreeType(&raw) != 0) return failure(kUnreadable, "font engine unavailable");
     LibraryPointer library(raw);
 
     FT_Face probe = nullptr;
-    if (FT_New_Memory_Face(library.get(), data.data(), static_cast<FT_Long>(data.size()), -1, &probe) != 0) {
+    if (freetypeApi().FT_New_Memory_Face(library.get(), data.data(), static_cast<FT_Long>(data.size()), -1, &probe) != 0) {
         return failure(kNotAFont, "not a font file");
     }
     const FT_Long count = probe->num_faces;
-    FT_Done_Face(probe);
+    freetypeApi().FT_Done_Face(probe);
     if (count <= 0) return failure(kNotAFont, "no faces in the font file");
     if (count > kMaxFaces) return failure(kTooLarge, "more faces than a font file may have");
 
     std::vector<FontFaceInfo> faces;
     for (FT_Long index = 0; index < count; ++index) {
         FT_Face opened = nullptr;
-        if (FT_New_Memory_Face(library.get(), data.data(), static_cast<FT_Long>(data.size()), index, &opened) != 0) {
+        if (freetypeApi().FT_New_Memory_Face(library.get(), data.data(), static_cast<FT_Long>(data.size()), index, &opened) != 0) {
             continue;  // a damaged face in a collection; the others still count
         }
         FacePointer face(opened);

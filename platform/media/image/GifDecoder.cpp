@@ -3,12 +3,12 @@
 // size the file merely claims.
 #include "platform/media/image/GifDecoder.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include "platform/media/image/GifLibrary.h"
 
 namespace ovp {
 namespace {
@@ -33,12 +33,12 @@ extern "C" int readSource(GifFileType* file, GifByteType* buffer, int wanted) {
 struct GifCloser {
     void operator()(GifFileType* file) const {
         int ignored = 0;
-        DGifCloseFile(file, &ignored);
+        gifApi().DGifCloseFile(file, &ignored);
     }
 };
 
 std::string gifError(int code) {
-    const char* text = GifErrorString(code);
+    const char* text = gifApi().GifErrorString(code);
     return text ? text : "unknown giflib error " + std::to_string(code);
 }
 
@@ -148,11 +148,12 @@ bool GifDecoder::isGif(const uint8_t* data, size_t size) {
 
 Result<GifAnimation> GifDecoder::decode(const Bytes& data, size_t maxFrames) {
     if (!isGif(data)) return failure("not a GIF file");
+    if (auto library = GifLibrary::load(); !library) return failure("GIF: " + library.error().description);
     maxFrames = std::clamp<size_t>(maxFrames, 1, kMaxFrames);
 
     Source source{data.data(), data.size(), 0};
     int openError = 0;
-    std::unique_ptr<GifFileType, GifCloser> file(DGifOpen(&source, readSource, &openError));
+    std::unique_ptr<GifFileType, GifCloser> file(gifApi().DGifOpen(&source, readSource, &openError));
     if (!file) return failure("unreadable GIF: " + gifError(openError));
 
     GifAnimation animation;
@@ -165,7 +166,7 @@ Result<GifAnimation> GifDecoder::decode(const Bytes& data, size_t maxFrames) {
 
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(file.get(), &record) == GIF_ERROR) {
+        if (gifApi().DGifGetRecordType(file.get(), &record) == GIF_ERROR) {
             stopped = gifError(file->Error);
             break;
         }
@@ -174,7 +175,7 @@ Result<GifAnimation> GifDecoder::decode(const Bytes& data, size_t maxFrames) {
         if (record == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(file.get(), &code, &block) == GIF_ERROR) {
+            if (gifApi().DGifGetExtension(file.get(), &code, &block) == GIF_ERROR) {
                 stopped = gifError(file->Error);
                 break;
             }
@@ -184,7 +185,7 @@ Result<GifAnimation> GifDecoder::decode(const Bytes& data, size_t maxFrames) {
             while (block) {
                 if (code == GRAPHICS_EXT_FUNC_CODE && first && block[0] >= 4) {
                     GraphicsControlBlock gcb{};
-                    DGifExtensionToGCB(block[0], block + 1, &gcb);
+                    gifApi().DGifExtensionToGCB(block[0], block + 1, &gcb);
                     control = {gcb.DisposalMode, gcb.DelayTime, gcb.TransparentColor};
                 } else if (code == APPLICATION_EXT_FUNC_CODE && first) {
                     netscape = block[0] == 11 && (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 ||
@@ -193,7 +194,7 @@ Result<GifAnimation> GifDecoder::decode(const Bytes& data, size_t maxFrames) {
                     animation.loopCount = block[2] | (block[3] << 8);
                 }
                 first = false;
-                if (DGifGetExtensionNext(file.get(), &block) == GIF_ERROR) {
+                if (gifApi().DGifGetExtensionNext(file.get(), &block) == GIF_ERROR) {
                     stopped = gifError(file->Error);
                     failed = true;
                     break;
@@ -204,7 +205,7 @@ Result<GifAnimation> GifDecoder::decode(const Bytes& data, size_t maxFrames) {
         }
 
         if (record != IMAGE_DESC_RECORD_TYPE) continue;
-        if (DGifGetImageDesc(file.get()) == GIF_ERROR) {
+        if (gifApi().DGifGetImageDesc(file.get()) == GIF_ERROR) {
             stopped = gifError(file->Error);
             break;
         }
@@ -240,7 +241,7 @@ Result<GifAnimation> GifDecoder::decode(const Bytes& data, size_t maxFrames) {
         std::vector<uint8_t> indices(size_t{width} * height, 0);
         bool complete = true;
         for (uint32_t row : rowOrder(height, frame.Interlace)) {
-            if (DGifGetLine(file.get(), &indices[size_t{row} * width], static_cast<int>(width)) == GIF_ERROR) {
+            if (gifApi().DGifGetLine(file.get(), &indices[size_t{row} * width], static_cast<int>(width)) == GIF_ERROR) {
                 complete = false;
                 break;
             }

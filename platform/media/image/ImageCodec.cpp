@@ -1,9 +1,8 @@
-// PNG through libpng's simplified API and JPEG through libjpeg(-turbo). libjpeg reports
+// PNG through libpng's simplified API and JPEG through libjpeg(-turbo), both loaded on first use
+// (PngLibrary, JpegLibrary). libjpeg reports
 // fatal errors by longjmp; the calls that may jump live in small functions whose state is
 // plain C data reached through a pointer, so that no C++ object is skipped by a jump.
 #include "platform/media/image/ImageCodec.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include <jpeglib.h>
+#include "platform/media/image/JpegLibrary.h"
+#include "platform/media/image/PngLibrary.h"
 
 namespace ovp {
 namespace {
@@ -51,38 +51,39 @@ struct JpegDecodeJob {
 };
 
 bool runJpegDecode(JpegDecodeJob* job) {
+    const JpegLibrary& jpeg = jpegApi();
     jpeg_decompress_struct info;
-    info.err = jpeg_std_error(&job->error.manager);
+    info.err = jpeg.jpeg_std_error(&job->error.manager);
     job->error.manager.error_exit = jpegErrorExit;
     job->error.manager.emit_message = jpegSilence;
     if (setjmp(job->error.jump)) {
-        jpeg_destroy_decompress(&info);
+        jpeg.jpeg_destroy_decompress(&info);
         return false;
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, job->data, static_cast<unsigned long>(job->size));
-    jpeg_read_header(&info, TRUE);
+    jpeg.jpeg_CreateDecompress(&info, JPEG_LIB_VERSION, sizeof info);
+    jpeg.jpeg_mem_src(&info, job->data, static_cast<unsigned long>(job->size));
+    jpeg.jpeg_read_header(&info, TRUE);
     if (!dimensionsAllowed(info.image_width, info.image_height)) {
         job->tooLarge = true;
-        jpeg_destroy_decompress(&info);
+        jpeg.jpeg_destroy_decompress(&info);
         return false;
     }
     info.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&info);
+    jpeg.jpeg_start_decompress(&info);
     job->width = info.output_width;
     job->height = info.output_height;
     job->pixels = static_cast<uint8_t*>(std::malloc(size_t{job->width} * job->height * 4));
     if (!job->pixels) {
         job->tooLarge = true;
-        jpeg_destroy_decompress(&info);
+        jpeg.jpeg_destroy_decompress(&info);
         return false;
     }
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = job->pixels + size_t{info.output_scanline} * job->width * 4;
-        jpeg_read_scanlines(&info, &row, 1);
+        jpeg.jpeg_read_scanlines(&info, &row, 1);
     }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    jpeg.jpeg_finish_decompress(&info);
+    jpeg.jpeg_destroy_decompress(&info);
     return true;
 }
 
@@ -97,29 +98,30 @@ struct JpegEncodeJob {
 };
 
 bool runJpegEncode(JpegEncodeJob* job) {
+    const JpegLibrary& jpeg = jpegApi();
     jpeg_compress_struct info;
-    info.err = jpeg_std_error(&job->error.manager);
+    info.err = jpeg.jpeg_std_error(&job->error.manager);
     job->error.manager.error_exit = jpegErrorExit;
     job->error.manager.emit_message = jpegSilence;
     if (setjmp(job->error.jump)) {
-        jpeg_destroy_compress(&info);
+        jpeg.jpeg_destroy_compress(&info);
         return false;
     }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &job->output, &job->outputSize);
+    jpeg.jpeg_CreateCompress(&info, JPEG_LIB_VERSION, sizeof info);
+    jpeg.jpeg_mem_dest(&info, &job->output, &job->outputSize);
     info.image_width = job->width;
     info.image_height = job->height;
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, job->quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
+    jpeg.jpeg_set_defaults(&info);
+    jpeg.jpeg_set_quality(&info, job->quality, TRUE);
+    jpeg.jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = job->rgb + size_t{info.next_scanline} * job->width * 3;
-        jpeg_write_scanlines(&info, &row, 1);
+        jpeg.jpeg_write_scanlines(&info, &row, 1);
     }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
+    jpeg.jpeg_finish_compress(&info);
+    jpeg.jpeg_destroy_compress(&info);
     return true;
 }
 
@@ -142,14 +144,17 @@ Result<RgbaImage> ImageCodec::decode(const Bytes& data) {
 }
 
 Result<RgbaImage> ImageCodec::decodePng(const Bytes& data) {
+    auto library = PngLibrary::load();
+    if (!library) return failure("PNG: " + library.error().description);
+    const PngLibrary& png = **library;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) {
+    if (!png.png_image_begin_read_from_memory(&image, data.data(), data.size())) {
         return failure(std::string("PNG: ") + image.message);
     }
     if (!dimensionsAllowed(image.width, image.height)) {
-        png_image_free(&image);
+        png.png_image_free(&image);
         return failure("PNG: the picture is too large");
     }
     image.format = PNG_FORMAT_RGBA;
@@ -157,9 +162,9 @@ Result<RgbaImage> ImageCodec::decodePng(const Bytes& data) {
     result.width = image.width;
     result.height = image.height;
     result.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr)) {
+    if (!png.png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr)) {
         std::string message = image.message;
-        png_image_free(&image);
+        png.png_image_free(&image);
         return failure("PNG: " + message);
     }
     return result;
@@ -167,6 +172,7 @@ Result<RgbaImage> ImageCodec::decodePng(const Bytes& data) {
 
 Result<RgbaImage> ImageCodec::decodeJpeg(const Bytes& data) {
     if (data.empty()) return failure("JPEG: no data");
+    if (auto library = JpegLibrary::load(); !library) return failure("JPEG: " + library.error().description);
     JpegDecodeJob job{};
     job.data = data.data();
     job.size = data.size();
@@ -186,6 +192,9 @@ Result<RgbaImage> ImageCodec::decodeJpeg(const Bytes& data) {
 
 Result<Bytes> ImageCodec::encodePng(const RgbaImage& image) {
     if (!image.valid() || !dimensionsAllowed(image.width, image.height)) return failure("PNG: not a valid picture");
+    auto library = PngLibrary::load();
+    if (!library) return failure("PNG: " + library.error().description);
+    const PngLibrary& png = **library;
     png_image info;
     std::memset(&info, 0, sizeof info);
     info.version = PNG_IMAGE_VERSION;
@@ -193,11 +202,11 @@ Result<Bytes> ImageCodec::encodePng(const RgbaImage& image) {
     info.height = image.height;
     info.format = PNG_FORMAT_RGBA;
     png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(info, size, 0, image.pixels.data(), 0, nullptr)) {
+    if (!png.png_image_write_to_memory(&info, nullptr, &size, 0, image.pixels.data(), 0, nullptr)) {
         return failure(std::string("PNG: ") + info.message);
     }
     Bytes output(size);
-    if (!png_image_write_to_memory(&info, output.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
+    if (!png.png_image_write_to_memory(&info, output.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
         return failure(std::string("PNG: ") + info.message);
     }
     output.resize(size);
@@ -206,6 +215,7 @@ Result<Bytes> ImageCodec::encodePng(const RgbaImage& image) {
 
 Result<Bytes> ImageCodec::encodeJpeg(const RgbaImage& image, double quality) {
     if (!image.valid() || !dimensionsAllowed(image.width, image.height)) return failure("JPEG: not a valid picture");
+    if (auto library = JpegLibrary::load(); !library) return failure("JPEG: " + library.error().description);
     if (!(quality >= 0.0)) quality = 0.0;  // NaN too
     quality = std::min(quality, 1.0);
     // Over black, as a picture without alpha shows a transparent one.

@@ -1,4 +1,4 @@
-// PreviewServer: the web preview's HTTP server (cpp-httplib), bound to 127.0.0.1 only.
+// PreviewServer: the web preview's HTTP server (LoopbackHttpServer), bound to 127.0.0.1 only.
 //
 //   GET  /            the preview page; /preview.css and /preview.js its style and script
 //   GET  /api/screen  the current screen as JSON
@@ -29,12 +29,9 @@
 #include "platform/foundation/Error.h"
 #include "tools/ovp/preview/PreviewPresented.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace ovp::preview {
 
+class LoopbackHttpServer;
 class PreviewSearch;
 class PreviewSession;
 
@@ -72,7 +69,7 @@ private:
 
     PreviewSession& session_;
     std::unique_ptr<PreviewSearch> search_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<LoopbackHttpServer> server_;
     std::thread thread_;
     int port_ = 0;
     std::chrono::milliseconds requestReadTimeout_ = std::chrono::seconds(kRequestReadSeconds);

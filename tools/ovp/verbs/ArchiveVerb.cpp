@@ -78,7 +78,7 @@ void encode(const EncodeOptions& options) {
     writeOutput(options.output, *archive);
 }
 
-const VerbRegistration registration(20, [](CLI::App& app) {
+const VerbRegistration registration(20, {"archive"}, [](CLI::App& app) {
     auto* archive = app.add_subcommand("archive", "Decode and make keyed archives");
     archive->require_subcommand(1);
 

@@ -297,7 +297,7 @@ CLI::App* addCommand(CLI::App* backup, const char* name, const char* description
     return command;
 }
 
-const VerbRegistration registration(35, [](CLI::App& app) {
+const VerbRegistration registration(35, {"backup"}, [](CLI::App& app) {
     auto* backup = app.add_subcommand("backup", "List, create, import, restore and delete a tweak's backups");
     backup->require_subcommand(1);
     auto options = std::make_shared<BackupOptions>();

@@ -111,7 +111,7 @@ void run(const std::string& text) {
     if (std::fflush(stdout) != 0) throw CommandError("color: cannot write standard output");
 }
 
-const VerbRegistration registration(50, [](CLI::App& app) {
+const VerbRegistration registration(50, {"color"}, [](CLI::App& app) {
     auto text = std::make_shared<std::string>();
     CLI::App* command =
         app.add_subcommand("color", "Show how a colour string reads: components, brightness, written forms");

@@ -264,7 +264,7 @@ void addVerb(CLI::App& app, const std::string& verb, CompressionOperation operat
     command->callback([verb, operation, options] { run(verb, operation, *options); });
 }
 
-const VerbRegistration registration(40, [](CLI::App& app) {
+const VerbRegistration registration(40, {"compress", "decompress"}, [](CLI::App& app) {
     addVerb(app, "compress", CompressionOperationEncode,
             "Compress a file as the system compression library does (raw DEFLATE for zlib, .xz for lzma)");
     addVerb(app, "decompress", CompressionOperationDecode, "Decompress a file made by `ovp compress` or a device");

@@ -35,7 +35,7 @@ void run(const DeviceOptions& options) {
     }
 }
 
-const VerbRegistration registration(90, [](CLI::App& app) {
+const VerbRegistration registration(90, {"device"}, [](CLI::App& app) {
     auto options = std::make_shared<DeviceOptions>();
     CLI::App* command = app.add_subcommand("device", "Print the device information block of support mails");
     command->add_option("--root", options->root, "the device root folder");

@@ -72,7 +72,7 @@ void add(const FontsOptions& options) {
     if (std::fflush(stdout) != 0) throw CommandError("fonts add: cannot write standard output");
 }
 
-const VerbRegistration registration(60, [](CLI::App& app) {
+const VerbRegistration registration(60, {"fonts"}, [](CLI::App& app) {
     auto options = std::make_shared<FontsOptions>();
     CLI::App* command = app.add_subcommand("fonts", "List the custom fonts font rows offer, or add one");
     command->add_option("--root", options->root, "device root folder (default: the shared one)");

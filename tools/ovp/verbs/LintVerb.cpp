@@ -47,7 +47,7 @@ void run(const LintOptions& options) {
     }
 }
 
-const VerbRegistration registration(65, [](CLI::App& app) {
+const VerbRegistration registration(65, {"lint"}, [](CLI::App& app) {
     auto options = std::make_shared<LintOptions>();
     auto* lint = app.add_subcommand("lint", "Check a preference bundle's plists, strings tables and entry");
     lint->add_option("BUNDLE", options->bundle, "Bundle folder (installed or source form), source tree or entry plist")

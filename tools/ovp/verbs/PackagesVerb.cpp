@@ -53,7 +53,7 @@ void run(const PackagesOptions& options) {
     }
 }
 
-const VerbRegistration registration(91, [](CLI::App& app) {
+const VerbRegistration registration(91, {"packages"}, [](CLI::App& app) {
     auto options = std::make_shared<PackagesOptions>();
     CLI::App* command = app.add_subcommand("packages", "Print the device's package list, full or condensed");
     command->add_flag("--condensed", options->condensed, "only the user's own packages, as tweak-list sharing copies them");

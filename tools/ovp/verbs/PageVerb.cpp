@@ -212,7 +212,7 @@ void run(const PageOptions& options) {
     if (std::fflush(stdout) != 0) throw CommandError("page: cannot write to standard output");
 }
 
-const VerbRegistration registration(60, [](CLI::App& app) {
+const VerbRegistration registration(60, {"page"}, [](CLI::App& app) {
     auto options = std::make_shared<PageOptions>();
     auto* page = app.add_subcommand("page", "Show a preference bundle's page as the Settings app builds it");
     page->add_option("BUNDLE", options->bundle, "Bundle folder (installed or source form), source tree or entry plist")

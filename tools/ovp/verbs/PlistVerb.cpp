@@ -14,6 +14,8 @@
 
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/files/OutputFile.h"
+#include "platform/foundation/plist/BinaryPropertyListReader.h"
+#include "platform/foundation/plist/BinaryPropertyListToXml.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "platform/foundation/plist/PropertyListPrinter.h"
 #include "tools/ovp/VerbRegistry.h"
@@ -51,6 +53,36 @@ ovp::Value readPropertyList(const std::string& path) {
     return std::move(*value);
 }
 
+// What a conversion writes from: the tree, or for binary to XML the checked file itself,
+// whose text is written straight from its objects (a large file is not held as a tree).
+class ConversionSource {
+public:
+    ConversionSource(const std::string& path, ovp::PropertyListFormat to) : bytes_(readInput(path)) {
+        if (to == ovp::PropertyListFormat::Xml && ovp::BinaryPropertyListReader::hasHeader(bytes_.data(), bytes_.size())) {
+            auto opened = ovp::BinaryPropertyListToXml::open(bytes_.data(), bytes_.size());
+            if (!opened) throw CommandError(displayName(path) + ": " + opened.error().description);
+            transcoder_.emplace(*opened);
+            return;
+        }
+        auto value = ovp::PropertyList::read(bytes_);
+        if (!value) throw CommandError(displayName(path) + ": " + value.error().description);
+        value_ = std::move(*value);
+        bytes_ = ovp::Bytes();
+    }
+    ConversionSource(const ConversionSource&) = delete;
+    ConversionSource& operator=(const ConversionSource&) = delete;
+
+    ovp::Status write(ovp::PropertyListFormat format, const ovp::PropertyList::Sink& sink) const {
+        if (transcoder_) return transcoder_->write(sink);
+        return ovp::PropertyList::write(value_, format, sink);
+    }
+
+private:
+    ovp::Bytes bytes_;
+    std::optional<ovp::BinaryPropertyListToXml> transcoder_;
+    ovp::Value value_;
+};
+
 void writeStandardOutput(const void* data, size_t size) {
     if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0)
         throw CommandError("cannot write to standard output");
@@ -63,15 +95,15 @@ struct ConvertOptions {
 };
 
 void convert(const ConvertOptions& options) {
-    ovp::Value value = readPropertyList(options.input);
     auto format = options.to == "xml" ? ovp::PropertyListFormat::Xml : ovp::PropertyListFormat::Binary;
+    const ConversionSource source(options.input, format);
     auto cannotConvert = [&](const ovp::Error& error) {
         return CommandError(displayName(options.input) + ": cannot convert: " + error.description);
     };
     // The text goes out as it is made: a large list is never held twice.
     if (isStandardStream(options.output)) {
         bool written = true;
-        auto converted = ovp::PropertyList::write(value, format, [&](std::span<const uint8_t> chunk) {
+        auto converted = source.write(format, [&](std::span<const uint8_t> chunk) {
             written = std::fwrite(chunk.data(), 1, chunk.size(), stdout) == chunk.size();
             return written;
         });
@@ -84,7 +116,7 @@ void convert(const ConvertOptions& options) {
         auto file = ovp::OutputFile::open(options.output);
         if (!file) throw CommandError(file.error().description);
         std::optional<ovp::Error> failure;
-        auto converted = ovp::PropertyList::write(value, format, [&](std::span<const uint8_t> chunk) {
+        auto converted = source.write(format, [&](std::span<const uint8_t> chunk) {
             auto put = (*file)->write(chunk);
             if (!put) failure = put.error();
             return static_cast<bool>(put);
@@ -97,7 +129,7 @@ void convert(const ConvertOptions& options) {
     std::optional<ovp::Error> conversionError;
     auto written = ovp::FileSystem::writeFileAtomically(
         options.output, [&](const ovp::FileSystem::ChunkWriter& write) -> ovp::Status {
-            auto converted = ovp::PropertyList::write(value, format, write);
+            auto converted = source.write(format, write);
             if (!converted) conversionError = converted.error();
             return converted;
         });
@@ -112,7 +144,7 @@ void show(const std::string& input) {
     writeStandardOutput(listing.data(), listing.size());
 }
 
-const ovp::cli::VerbRegistration registration(10, [](CLI::App& app) {
+const ovp::cli::VerbRegistration registration(10, {"plist"}, [](CLI::App& app) {
     auto* plist = app.add_subcommand("plist", "Show and convert property lists (binary, XML, old-style text)");
     plist->require_subcommand(1);
 

@@ -107,7 +107,7 @@ void run(const PreviewOptions& options) {
     if (waiter.joinable()) waiter.join();
 }
 
-const VerbRegistration registration(80, [](CLI::App& app) {
+const VerbRegistration registration(80, {"preview"}, [](CLI::App& app) {
     auto options = std::make_shared<PreviewOptions>();
     CLI::App* command = app.add_subcommand("preview", "Serve a preference bundle's pages as a web page on 127.0.0.1");
     command->add_option("BUNDLE", options->bundle, "bundle folder (installed or source form) or entry file")->required();

@@ -92,7 +92,7 @@ void run(const RunOptions& options) {
     }
 }
 
-const VerbRegistration registration(75, [](CLI::App& app) {
+const VerbRegistration registration(75, {"run"}, [](CLI::App& app) {
     auto options = std::make_shared<RunOptions>();
     CLI::App* command =
         app.add_subcommand("run", "Apply a list of preview events to a bundle's pages and print the screen after each");

@@ -73,7 +73,7 @@ void run(const SearchOptions& options) {
     if (matches.empty()) throw CommandError("search: no row matches \"" + options.text + "\"", 1);
 }
 
-const VerbRegistration registration(66, [](CLI::App& app) {
+const VerbRegistration registration(66, {"search"}, [](CLI::App& app) {
     auto options = std::make_shared<SearchOptions>();
     auto* search = app.add_subcommand("search", "Find rows of a preference bundle by label, footer or key");
     search->add_option("BUNDLE", options->bundle, "Bundle folder (installed or source form), source tree or entry plist")

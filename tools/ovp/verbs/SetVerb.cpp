@@ -155,7 +155,7 @@ void run(const SetOptions& options) {
     if (std::fflush(stdout) != 0) throw CommandError("set: cannot write standard output");
 }
 
-const VerbRegistration registration(45, [](CLI::App& app) {
+const VerbRegistration registration(45, {"set"}, [](CLI::App& app) {
     auto options = std::make_shared<SetOptions>();
     CLI::App* command = app.add_subcommand("set", "Write one row of a preference bundle's page and print what it posts");
     command->add_option("BUNDLE", options->bundle, "preference bundle folder")->required();

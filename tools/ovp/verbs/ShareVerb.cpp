@@ -144,7 +144,7 @@ void encode(const EncodeOptions& options) {
     writeLine(*text);
 }
 
-const VerbRegistration registration(30, [](CLI::App& app) {
+const VerbRegistration registration(30, {"share"}, [](CLI::App& app) {
     auto* share = app.add_subcommand("share", "Read and make backup share strings");
     share->require_subcommand(1);
 

@@ -90,7 +90,7 @@ void run(const ShotOptions& options) {
     if (std::fflush(stdout) != 0) throw CommandError("shot: cannot write to standard output");
 }
 
-const VerbRegistration registration(85, [](CLI::App& app) {
+const VerbRegistration registration(85, {"shot"}, [](CLI::App& app) {
     auto options = std::make_shared<ShotOptions>();
     auto* shot = app.add_subcommand("shot", "Render a bundle's page as the preview shows it to a PNG (headless chromium)");
     shot->add_option("BUNDLE", options->bundle, "Bundle folder (installed or source form), source tree or entry plist")

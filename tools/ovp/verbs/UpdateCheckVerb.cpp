@@ -51,7 +51,7 @@ void run(const UpdateCheckOptions& options) {
     }
 }
 
-const VerbRegistration registration(92, [](CLI::App& app) {
+const VerbRegistration registration(92, {"update-check"}, [](CLI::App& app) {
     auto options = std::make_shared<UpdateCheckOptions>();
     CLI::App* command =
         app.add_subcommand("update-check", "Compare a package's installed version with its remote version file");

@@ -104,7 +104,7 @@ void run(const WatchOptions& options) {
     }
 }
 
-const VerbRegistration registration(70, [](CLI::App& app) {
+const VerbRegistration registration(70, {"watch"}, [](CLI::App& app) {
     auto options = std::make_shared<WatchOptions>();
     CLI::App* command = app.add_subcommand("watch", "Print Darwin notifications of the given names as they are posted");
     command->add_option("NAME", options->names, "notification names to watch")->required();

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/plist/BinaryPropertyListToXml.h"
 #include "platform/foundation/plist/PropertyList.h"
+#include "platform/foundation/plist/XmlPropertyListWriter.h"
 #include "tests/support/CrossProcessSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace ovp {
 namespace {
@@ -276,7 +280,13 @@ Bytes deepFile(size_t depth) {
     return assembly.build();
 }
 
-TEST(BinaryPropertyListReader, RefusesHostileFiles) {
+struct NamedFile {
+    const char* name;
+    Bytes file;
+};
+
+// Files every binary reading must refuse, each for one reason.
+std::vector<NamedFile> hostileFiles() {
     Bytes valid = single(bytes({0x51, 'x'}));
     auto tampered = [&](size_t position, uint8_t byte) {
         Bytes file = valid;
@@ -289,11 +299,7 @@ TEST(BinaryPropertyListReader, RefusesHostileFiles) {
         return file;
     };
     size_t trailer = valid.size() - 32;
-    struct Case {
-        const char* name;
-        Bytes file;
-    };
-    const Case cases[] = {
+    return {
         {"header only", bytes({'b', 'p', 'l', 'i', 's', 't', '0', '0'})},
         {"truncated", Bytes(valid.begin(), valid.end() - 1)},
         {"trailing byte", [&] { Bytes f = valid; f.push_back(0); return f; }()},
@@ -342,7 +348,10 @@ TEST(BinaryPropertyListReader, RefusesHostileFiles) {
         {"shared references that expand exponentially", exponentialFile()},
         {"nested deeper than the limit", deepFile(PropertyListLimits::kMaxDepth + 1)},
     };
-    for (const auto& c : cases) {
+}
+
+TEST(BinaryPropertyListReader, RefusesHostileFiles) {
+    for (const auto& c : hostileFiles()) {
         auto value = PropertyList::read(c.file);
         ASSERT_FALSE(value.ok()) << c.name;
         EXPECT_EQ(value.error().domain, kCocoaErrorDomain) << c.name;
@@ -403,6 +412,109 @@ TEST(BinaryPropertyListReader, SharedContainersAreCopiedIntoEachPlace) {
     Assembly assembly{{bytes({0xA2, 1, 1}), bytes({0xA2, 2, 2}), bytes({0x51, 's'})}};
     Value inner(Array{Value("s"), Value("s")});
     EXPECT_TRUE(readOrFail(assembly.build()).sameAs(Value(Array{inner, inner})));
+}
+
+// What a binary-to-XML conversion gives: the chunks the sink had, then the error if any.
+struct Conversion {
+    Bytes text;
+    std::string error;
+    bool operator==(const Conversion&) const = default;
+};
+
+Conversion throughTree(const Bytes& file) {
+    Conversion out;
+    auto value = PropertyList::read(file);
+    if (!value) {
+        out.error = "read: " + value.error().description;
+        return out;
+    }
+    auto written = XmlPropertyListWriter::write(*value, [&](std::span<const uint8_t> chunk) {
+        out.text.insert(out.text.end(), chunk.begin(), chunk.end());
+        return true;
+    });
+    if (!written) out.error = "write: " + written.error().description;
+    return out;
+}
+
+Conversion throughTranscoder(const Bytes& file) {
+    Conversion out;
+    auto opened = BinaryPropertyListToXml::open(file.data(), file.size());
+    if (!opened) {
+        out.error = "read: " + opened.error().description;
+        return out;
+    }
+    auto written = opened->write([&](std::span<const uint8_t> chunk) {
+        out.text.insert(out.text.end(), chunk.begin(), chunk.end());
+        return true;
+    });
+    if (!written) out.error = "write: " + written.error().description;
+    return out;
+}
+
+Bytes binaryOf(const Value& value) {
+    auto file = PropertyList::write(value, PropertyListFormat::Binary);
+    EXPECT_TRUE(file.ok());
+    return file ? *file : Bytes();
+}
+
+TEST(BinaryPropertyListToXml, WritesWhatTheTreeWriterWritesAndRefusesWhatTheReaderRefuses) {
+    std::vector<NamedFile> files = hostileFiles();
+    for (const char* vector : {"cfprefsd-apple-domain.plist", "cfprefsd-third-party-domain.plist",
+                               "foundation-serialization-binary.plist", "xcode-compiled-info.plist"})
+        files.push_back({vector, test::readBytes(test::dataPath(std::string("vectors/plist/") + vector))});
+    Bytes blob(200);
+    for (size_t i = 0; i < blob.size(); ++i) blob[i] = static_cast<uint8_t>(i * 7);
+    Value deep = Value(Array{});
+    for (int i = 0; i < 20; ++i) deep = Value(Dictionary{{"d", deep}, {"b", Value(blob)}});
+    files.push_back({"keys out of order, scalars of every kind, data deep enough for short lines",
+                     binaryOf(Value(Dictionary{
+                         {"zeta", Value(Array{Value(0), Value(-1), Value(uint64_t{18446744073709551615u}),
+                                              Value(std::numeric_limits<int64_t>::min())})},
+                         {"\xC3\x85", Value(0.1)},
+                         {"Z", Value(Date{-63114076800.0})},
+                         {"alpha", Value(Date{120479613.5})},
+                         {"uid", Value(Uid{7})},
+                         {"a<&>", Value("x < y & \xF0\x9F\x98\x80")},
+                         {"deep", deep},
+                         {"empty", Value(Dictionary{})},
+                         {"none", Value(Array{})},
+                         {"reals", Value(Array{Value(std::numeric_limits<double>::infinity()), Value(-0.0), Value(1e300)})},
+                     }))});
+    files.push_back({"repeated keys: the last wins, in sorted place",
+                     Assembly{{bytes({0xD4, 1, 2, 1, 2, 3, 4, 5, 6}), bytes({0x51, 'k'}), bytes({0x51, 'a'}),
+                               bytes({0x10, 1}), bytes({0x10, 2}), bytes({0x10, 3}), bytes({0x10, 4})}}
+                         .build()});
+    files.push_back({"the same key as ASCII and as UTF-16",
+                     Assembly{{bytes({0xD2, 1, 2, 3, 4}), bytes({0x51, 'k'}), bytes({0x61, 0, 'k'}), bytes({0x08}),
+                               bytes({0x09})}}
+                         .build()});
+    files.push_back({"a float", single(bytes({0x22, 0x3D, 0xCC, 0xCC, 0xCD}))});
+    files.push_back({"a 16-byte integer", single(bytes({0x14, 1, 0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 1}))});
+    files.push_back({"U+0000 has no XML form",
+                     Assembly{{bytes({0xA2, 1, 2}), bytes({0x51, 'a'}), bytes({0x52, 'b', 0})}}.build()});
+    files.push_back({"a NaN date has no XML form", single(bytes({0x33, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0}))});
+    files.push_back({"a repeated key whose first value has no XML form",
+                     Assembly{{bytes({0xD2, 1, 1, 2, 3}), bytes({0x51, 'k'}), bytes({0x51, 0}), bytes({0x09})}}.build()});
+    files.push_back({"shared containers", Assembly{{bytes({0xA2, 1, 1}), bytes({0xA2, 2, 2}), bytes({0x51, 's'})}}.build()});
+    files.push_back({"nested to the limit", deepFile(PropertyListLimits::kMaxDepth)});
+    for (const auto& [name, file] : files) {
+        Conversion expected = throughTree(file);
+        Conversion actual = throughTranscoder(file);
+        EXPECT_EQ(actual.error, expected.error) << name;
+        EXPECT_TRUE(actual.text == expected.text) << name << ":\n"
+                                                  << std::string(actual.text.begin(), actual.text.end());
+    }
+}
+
+TEST(BinaryPropertyListToXml, StopsWhenTheSinkRefuses) {
+    Bytes file = binaryOf(Value(Array(100000, Value("a string of some length"))));
+    auto opened = BinaryPropertyListToXml::open(file.data(), file.size());
+    ASSERT_TRUE(opened.ok());
+    int chunks = 0;
+    auto written = opened->write([&](std::span<const uint8_t>) { return ++chunks < 2; });
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(chunks, 2);
+    EXPECT_EQ(written.error().code, kPropertyListWriteInvalidError);
 }
 
 }  // namespace

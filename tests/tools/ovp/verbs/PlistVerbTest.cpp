@@ -49,6 +49,8 @@ TEST(PlistVerb, ConvertsThroughFilesAndPipes) {
     auto expected = PropertyList::write(original, PropertyListFormat::Xml);
     ASSERT_TRUE(expected.ok());
     EXPECT_TRUE(test::readBytes(folder / "info.xml") == *expected);
+    ASSERT_EQ(shell(ovp + " plist convert " + quoted(input) + " --to xml > " + quoted(folder / "piped.xml")), 0);
+    EXPECT_TRUE(test::readBytes(folder / "piped.xml") == *expected);
 
     // XML from standard input to binary on standard output ("-o -" and no -o alike).
     ASSERT_EQ(shell(ovp + " plist convert - --to binary < " + quoted(folder / "info.xml") + " > " +
@@ -94,6 +96,10 @@ TEST(PlistVerb, FailuresPrintOneLineAndWriteNothing) {
     test::TemporaryFolder folder;
     test::writeText(folder / "broken.plist", "<plist><dict><key>k</key></dict></plist>");
     test::writeText(folder / "kept.plist", "old output");
+    test::writeText(folder / "broken.bplist", "bplist00 and no objects or trailer to speak of");
+    auto unwritable = PropertyList::write(Value(std::string("a\0b", 3)), PropertyListFormat::Binary);
+    ASSERT_TRUE(unwritable.ok());
+    test::writeBytes(folder / "nul.bplist", *unwritable);
     auto good = vector("keyed-archive-date-xml.plist");
     struct Case {
         const char* name;
@@ -106,6 +112,11 @@ TEST(PlistVerb, FailuresPrintOneLineAndWriteNothing) {
          (folder / "none.plist").string(), "new1"},
         {"corrupt input", "convert " + quoted(folder / "broken.plist") + " --to binary -o " + quoted(folder / "kept.plist"),
          (folder / "broken.plist").string(), "kept.plist"},
+        {"corrupt binary input to XML",
+         "convert " + quoted(folder / "broken.bplist") + " --to xml -o " + quoted(folder / "kept.plist"),
+         (folder / "broken.bplist").string() + ": binary property list: ", "kept.plist"},
+        {"binary input that XML cannot carry", "convert " + quoted(folder / "nul.bplist") + " --to xml -o " + quoted(folder / "new4"),
+         "cannot convert: XML property list: string holds U+0000", "new4"},
         {"corrupt standard input", "convert - --to xml -o " + quoted(folder / "new2") + " < " + quoted(folder / "broken.plist"),
          "standard input", "new2"},
         {"output folder missing", "convert " + quoted(good) + " --to xml -o " + quoted(folder / "no/such/out"),
@@ -134,7 +145,9 @@ TEST(PlistVerb, FailuresPrintOneLineAndWriteNothing) {
     }
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         auto name = entry.path().filename().string();
-        EXPECT_TRUE(name == "broken.plist" || name == "kept.plist" || name == "err") << name;
+        EXPECT_TRUE(name == "broken.plist" || name == "kept.plist" || name == "broken.bplist" || name == "nul.bplist" ||
+                    name == "err")
+            << name;
     }
 }
 

@@ -1,5 +1,5 @@
 // RequestDeadlineStream: see the header.
-#include "tools/ovp/preview/RequestDeadlineStream.h"
+#include "tools/ovp/http/RequestDeadlineStream.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
