@@ -72,9 +72,20 @@ server.listen(0, "127.0.0.1", () => {
 
   harness.run("support", async ({ page, url, root, outDir }) => {
     try {
+      // A paste server that is no web address is refused before anything is served.
+      const refused = require("node:child_process").spawnSync(harness.argument("ovp"),
+        ["preview", bundle, "--root", root, "--port", "0", "--paste-server", "ftp://example.com"], { encoding: "utf8", timeout: 20000 });
+      check(refused.status !== 0 && refused.stderr.includes("--paste-server ftp://example.com is not an http(s) address"),
+            "a paste server that is no web address was taken: " + refused.status + " " + refused.stderr);
+
       // The device's package database: the example device's status file.
       fs.mkdirSync(path.join(root, "var/lib/dpkg"), { recursive: true });
       fs.copyFileSync(path.join(bundle, "../device/var/lib/dpkg/status"), path.join(root, "var/lib/dpkg/status"));
+
+      // A switch flipped on the first page writes the preference file the mail attaches.
+      await page.click("#content .row[data-kind=switch] button.switch");
+      for (let tries = 0; tries < 40 && !(await harness.storedText(page)).startsWith("{"); ++tries) await page.waitForTimeout(250);
+      const preferences = fs.readFileSync(path.join(root, "var/mobile/Library/Preferences", harness.domain + ".plist"));
 
       // The version row shows the installed version.
       await openSupport(page);
@@ -99,6 +110,10 @@ server.listen(0, "127.0.0.1", () => {
       check(JSON.stringify(attachments.slice(0, 2)) === JSON.stringify(["package.log text/x-log", "condensed package.log text/x-log"]),
             "the draft's attachments are " + JSON.stringify(mail.attachments));
       check(mail.attachments.every((a) => a.size > 0), "an attachment is empty: " + JSON.stringify(mail.attachments));
+      // The row's own file: its bytes, and a type for an extension the type table does not know.
+      check(mail.attachments.length === 3 && mail.attachments[2].name === harness.domain + ".plist" &&
+            mail.attachments[2].type === "application/octet-stream" && mail.attachments[2].size === preferences.length,
+            "the preference file is not attached as it is: " + JSON.stringify(mail.attachments));
       const shownAttachments = await page.$$eval("#sheet .attachment", (nodes) => nodes.map((n) => n.textContent));
       check(shownAttachments[0] === "package.log (text/x-log, " + mail.attachments[0].size + " bytes)",
             "the sheet shows the attachments as " + JSON.stringify(shownAttachments));
