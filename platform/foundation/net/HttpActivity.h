@@ -1,6 +1,8 @@
-// HttpActivity: what a host sees of the HTTP requests this process makes. Each finished request
-// (its method and address at the last hop, and the reply's status or the error) goes to the
-// observer the host installed; the web preview lists them beside the page. Nothing is kept here.
+// HttpActivity: what a host sees of the HTTP requests this process makes. Each finished hop of
+// a request (its method and address, and the reply's status or the error) goes to the observer
+// the host installed: a redirect is reported with its status, then the hop it leads to, so a
+// POST answered by a redirect shows as that POST and the GET that followed. The web preview
+// lists them beside the page. Nothing is kept here.
 //
 // Threads: report() runs the observer on the thread that finished the transfer (the session's
 // transfer thread, or the caller's for a synchronous request); the observer must be safe there.

@@ -325,6 +325,9 @@ bool HttpTransfer::hopFinished(int curlCode) {
         outcome_ = makeError(NSURLErrorBadURL, std::string("Bad redirect address \"") + location + "\" from");
         return false;
     }
+    // Each hop is its own request to whoever watches: the POST that was answered with a
+    // redirect, then the GET of the page it led to.
+    HttpActivity::report({request_.HTTPMethod(), request_.URL().absoluteString(), status, {}});
     // 303 always, and 301/302 after a POST, continue as GET without the body.
     const std::string method = request_.HTTPMethod();
     if ((status == 303 && method != "HEAD") || ((status == 301 || status == 302) && method == "POST")) {

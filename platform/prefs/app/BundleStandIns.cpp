@@ -14,6 +14,7 @@
 #include "platform/ui/app/UIApplication.h"
 #include "platform/ui/navigation/UIAlertAction.h"
 #include "platform/ui/navigation/UIAlertController.h"
+#include "platform/ui/navigation/UIViewController.h"
 
 namespace ovp {
 
@@ -43,6 +44,25 @@ Value perform(const std::string& selector, const Dictionary& entry, PSListContro
             if (host.note) host.note("stand-in " + selector + " opened " + *address);
         }
     }
+    if (const Dictionary* call = entry.get("present").asDictionary()) {
+        // What the bundle's code does with the library: a class operation by name whose
+        // controller (an alert it builds, say) the page presents.
+        Class* receiver = Class::named(text(*call, "class").value_or(""));
+        const std::string operation = text(*call, "selector").value_or("");
+        std::vector<Value> arguments;
+        if (const Array* list = call->get("arguments").asArray()) arguments.assign(list->begin(), list->end());
+        std::shared_ptr<UIViewController> controller;
+        if (receiver && receiver->respondsToSelector(operation)) {
+            controller = receiver->performSelectorWithArguments(operation, Arguments(arguments)).objectAs<UIViewController>();
+        }
+        if (controller) {
+            page.presentViewController(controller, true, {});
+        } else if (host.note) {
+            host.note("stand-in " + selector + ": " + text(*call, "class").value_or("") + " " + operation +
+                      (receiver && receiver->respondsToSelector(operation) ? " gave no controller to present"
+                                                                           : " is not a class operation here"));
+        }
+    }
     if (auto plist = text(entry, "push")) {
         bool pushed = host.pushPlist && host.pushPlist(*plist);
         if (!pushed && host.note) host.note("stand-in " + selector + ": " + *plist + ".plist is not a page of the bundle");
@@ -62,7 +82,7 @@ Result<BundleStandIns> BundleStandIns::read(const std::string& hostPath) {
 }
 
 Result<BundleStandIns> BundleStandIns::fromDictionary(const Dictionary& entries, const std::string& name) {
-    static const char* kKeys[] = {"returns", "alert", "url", "push"};
+    static const char* kKeys[] = {"returns", "alert", "url", "push", "present"};
     for (const auto& [selector, value] : entries) {
         std::string where = "stand-ins " + name + ": \"" + selector + "\"";
         if (selector.empty()) return standInError("stand-ins " + name + ": an empty selector");
@@ -70,12 +90,20 @@ Result<BundleStandIns> BundleStandIns::fromDictionary(const Dictionary& entries,
         if (!entry) return standInError(where + " is not a dictionary");
         for (const auto& [key, field] : *entry) {
             if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
-                return standInError(where + " has \"" + key + "\", which is none of returns, alert, url, push");
+                return standInError(where + " has \"" + key + "\", which is none of returns, alert, url, push, present");
         }
         if (entry->contains("alert") && !entry->get("alert").isDictionary())
             return standInError(where + ": `alert` is not a dictionary of title, message and button");
         if (entry->contains("url") && (!text(*entry, "url") || !Url::URLWithString(*text(*entry, "url"))))
             return standInError(where + ": `url` is not an address");
+        if (entry->contains("present")) {
+            const Dictionary* call = entry->get("present").asDictionary();
+            const Value& arguments = call ? call->get("arguments") : Value::null();
+            if (!call || !text(*call, "class") || !text(*call, "selector") ||
+                (!arguments.isNull() && (!arguments.isArray() || arguments.asArray()->size() > kMaximumArguments)))
+                return standInError(where + ": `present` is not a dictionary of class, selector and at most " +
+                                    std::to_string(kMaximumArguments) + " arguments");
+        }
         if (entry->contains("push") && (!text(*entry, "push") || text(*entry, "push")->empty()))
             return standInError(where + ": `push` is not a plist name");
     }

@@ -8,6 +8,9 @@
 //   alert    {title, message, button}: the page presents an alert with one button ("OK")
 //   url      text: the application is asked to open the address
 //   push     a plist name of the bundle: a page showing it is pushed
+//   present  {class, selector, arguments}: the class operation of that name is sent with the
+//            arguments (at most four), and the view controller it answers (an alert the
+//            library builds, say) is presented by the page; anything else is noted
 // An entry may combine an action with `returns`. Selectors the file does not name keep the
 // Settings app's fallbacks (and their notes).
 //
@@ -34,6 +37,8 @@ public:
     static constexpr const char* kErrorDomain = "OvPStandIns";
     // Largest stand-in file read.
     static constexpr size_t kMaximumFileSize = size_t{1} << 20;
+    // Most arguments a `present` call passes.
+    static constexpr size_t kMaximumArguments = 4;
 
     // What an action needs of the app it runs in.
     struct Host {

@@ -35,6 +35,7 @@
 #include "src/cells/OvPValueCell.h"
 #include "src/core/OvPListController.h"
 #include "src/core/OvPListControllerCells.h"
+#include "src/services/OvPPackageVersionCache.h"
 #include "src/services/OvPRemoteImageLoader.h"
 #include "src/views/OvPAccessoryView.h"
 #include "src/views/OvPHeaderView.h"
@@ -284,7 +285,9 @@ void PreviewCells::settleDownloads(double seconds) {
     while (true) {
         DispatchQueue::waitForBackgroundWork();
         RunLoop::main().runUntilIdle();
-        if (OvPRemoteImageLoader::shared().loadingCount() == 0 || std::chrono::steady_clock::now() >= until) break;
+        const bool loading = OvPRemoteImageLoader::shared().loadingCount() > 0 ||
+                             OvPPackageVersionCache::shared().lookingCount() > 0;
+        if (!loading || std::chrono::steady_clock::now() >= until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     RunLoop::main().runUntilIdle();

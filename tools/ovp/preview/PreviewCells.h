@@ -46,8 +46,8 @@ public:
     // False for an address that is no http(s) address.
     static bool useAvatarServer(const std::string& server);
 
-    // Waits (at most `seconds`) for the avatar downloads the page's rows started and hands
-    // their pictures over, so a description made afterwards shows them.
+    // Waits (at most `seconds`) for the avatar downloads and version lookups the page's rows
+    // started and hands their results over, so a description made afterwards shows them.
     static void settleDownloads(double seconds);
 };
 

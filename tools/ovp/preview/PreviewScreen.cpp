@@ -161,7 +161,9 @@ json rowJson(PSListController* page, const std::shared_ptr<NSIndexPath>& indexPa
         return row;
     }
     // What the library's cells draw besides the platform's parts.
-    row["cell"] = page ? json::parse(PreviewCells::describe(*page, cell, nullptr).dump()) : json(nullptr);
+    // Its pictures are named like the row's own, so /api/image serves them.
+    const PreviewCells::ImageId imageId = [&images](const std::shared_ptr<UIImage>& image) { return images.idFor(image); };
+    row["cell"] = page ? json::parse(PreviewCells::describe(*page, cell, imageId).dump()) : json(nullptr);
     row["cellClass"] = cell->className();
     row["title"] = labelText(cell->textLabel());
     row["detail"] = labelText(cell->detailTextLabel());

@@ -198,7 +198,17 @@ bool PreviewSession::checkForEdits() {
     return rebuild();
 }
 
-nlohmann::json PreviewSession::screen() { return PreviewScreen::build(*this); }
+nlohmann::json PreviewSession::screen() {
+    followRelaunch();
+    return PreviewScreen::build(*this);
+}
+
+void PreviewSession::followRelaunch() {
+    // A home screen restart makes the app's pages afresh, in a new navigation stack.
+    if (app_ && app_->navigationController() && app_->navigationController() != navigation_) {
+        navigation_ = app_->navigationController();
+    }
+}
 
 std::optional<EventResult> PreviewSession::applyPanelEvent(const nlohmann::json& event) {
     const std::string type = event.is_object() ? event.value("type", std::string()) : std::string();
@@ -252,6 +262,7 @@ nlohmann::json PreviewSession::handleEvent(const nlohmann::json& event) {
         result = navigation_ ? PreviewEvents::apply(*navigation_, event) : EventResult::refused("no page is open");
     }
     RunLoop::main().runUntilIdle();
+    followRelaunch();
     reportWriteFailures();
     nlohmann::json answer = screen();
     answer["ok"] = result->ok();

@@ -130,6 +130,8 @@ private:
     std::map<std::filesystem::path, std::pair<uintmax_t, int64_t>> bundleFiles() const;
     // The first changed plist or strings table that does not parse, as a message.
     std::optional<std::string> brokenEdit(const std::map<std::filesystem::path, std::pair<uintmax_t, int64_t>>& now);
+    // Shows the app's navigation stack again after a home screen restart replaced it.
+    void followRelaunch();
     // Writes the pages could not store (noted on the pages) become error messages.
     void reportWriteFailures();
 

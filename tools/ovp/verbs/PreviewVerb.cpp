@@ -1,4 +1,5 @@
-// `ovp preview BUNDLE [--root DIR] [--port N] [--plist NAME] [--lang CODE] [--standins FILE]`:
+// `ovp preview BUNDLE [--root DIR] [--port N] [--plist NAME] [--lang CODE] [--standins FILE]
+//  [--avatar-server URL] [--paste-server URL]`:
 // opens a preference bundle in the headless Settings app and serves its pages as a web page on
 // http://127.0.0.1:PORT/ until interrupted. The address goes to standard output as one line (with
 // the port really bound, for --port 0), after what is said on standard error, so it is the last
@@ -23,6 +24,7 @@
 #include "tools/ovp/preview/PreviewCells.h"
 #include "tools/ovp/preview/PreviewClock.h"
 #include "tools/ovp/preview/PreviewServer.h"
+#include "tools/ovp/preview/PreviewServices.h"
 #include "tools/ovp/preview/PreviewSession.h"
 
 namespace ovp::cli {
@@ -39,6 +41,7 @@ struct PreviewOptions {
     std::string bundle;
     std::string root;
     std::string avatarServer;
+    std::string pasteServer;
     std::string plist;
     std::string language;
     std::string standIns;
@@ -51,6 +54,9 @@ constexpr double kEditCheckSeconds = 0.25;
 void run(const PreviewOptions& options) {
     if (!options.avatarServer.empty() && !preview::PreviewCells::useAvatarServer(options.avatarServer)) {
         throw CommandError("preview: --avatar-server " + options.avatarServer + " is not an http(s) address");
+    }
+    if (!options.pasteServer.empty() && !preview::PreviewServices::usePasteServer(options.pasteServer)) {
+        throw CommandError("preview: --paste-server " + options.pasteServer + " is not an http(s) address");
     }
     if (!options.root.empty()) {
         if (!FileSystem::isDirectory(options.root)) {
@@ -114,6 +120,8 @@ const VerbRegistration registration(80, {"preview"}, [](CLI::App& app) {
     command->add_option("--root", options->root, "device root folder (default: the shared one)");
     command->add_option("--avatar-server", options->avatarServer,
                         "fetch developer avatars from this http(s) server instead of the real services");
+    command->add_option("--paste-server", options->pasteServer,
+                        "upload shared tweak lists to this http(s) server instead of the paste service");
     command->add_option("--standins", options->standIns, "stand-in file answering for the bundle's own code");
     command->add_option("--port", options->port, "port to listen on (0: any free port)")
         ->check(CLI::Range(0, 65535));

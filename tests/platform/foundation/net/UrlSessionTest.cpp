@@ -12,9 +12,12 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/net/DictionaryWithContentsOfUrl.h"
+#include "platform/foundation/net/HttpActivity.h"
 #include "platform/foundation/text/PercentEncoding.h"
 #include "platform/foundation/net/UrlError.h"
 #include "platform/foundation/net/UrlSession.h"
@@ -250,6 +253,30 @@ TEST(UrlSession, FormEncodedTextArrivesUnchanged) {
     EXPECT_EQ(outcome.response->valueForHTTPHeaderField("X-Method"), "GET");
     EXPECT_EQ(outcome.response->valueForHTTPHeaderField("X-Had-Length"), "no");
     EXPECT_EQ(text(*outcome.data), list);
+}
+
+TEST(UrlSession, EachHopIsReportedToTheActivityObserver) {
+    LocalServer server;
+    std::mutex mutex;
+    std::vector<HttpActivity::Finished> hops;
+    HttpActivity::setObserver([&](const HttpActivity::Finished& finished) {
+        std::lock_guard lock(mutex);
+        hops.push_back(finished);
+    });
+    UrlRequest request(server.at("/paste/new"));
+    request.setHTTPMethod("POST");
+    request.setHTTPBody(bytes("text=a&expire=15d&lang=text"));
+    auto outcome = send(defaultSession(), request);
+    HttpActivity::setObserver({});
+    ASSERT_FALSE(outcome.error) << outcome.error->description;
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(hops.size(), 2u);
+    EXPECT_EQ(hops[0].method, "POST");
+    EXPECT_EQ(hops[0].url, server.url("/paste/new"));
+    EXPECT_EQ(hops[0].status, 302);
+    EXPECT_EQ(hops[1].method, "GET");
+    EXPECT_EQ(hops[1].url, server.url("/paste/abc123"));
+    EXPECT_EQ(hops[1].status, 200);
 }
 
 TEST(UrlSession, FollowsRedirectsAndReportsTheFinalUrl) {

@@ -36,6 +36,8 @@ protected:
               " { cell = PSButtonCell; label = About; action = \"showAbout:\"; },"
               " { cell = PSButtonCell; label = Site; action = openSite; },"
               " { cell = PSButtonCell; label = Help; action = \"showHelp:\"; },"
+              " { cell = PSButtonCell; label = Check; action = checkNow; },"
+              " { cell = PSButtonCell; label = Nobody; action = askNobody; },"
               " { cell = PSButtonCell; label = Unknown; action = \"notInTheFile:\"; } ); }");
         write("Own.bundle/Help.plist", "{ title = Help; items = ( { cell = PSStaticTextCell; label = Read; } ); }");
         write("standins.plist",
@@ -44,7 +46,10 @@ protected:
               "  \"versionOf:\" = { returns = \"1.2.3\"; };"
               "  \"showAbout:\" = { alert = { title = Own; message = \"Made by me.\"; button = Close; }; };"
               "  openSite = { url = \"https://example.com/own\"; };"
-              "  \"showHelp:\" = { push = Help; }; }");
+              "  \"showHelp:\" = { push = Help; };"
+              "  checkNow = { present = { class = StandInAlertMaker; selector = \"alertFor:version:\";"
+              "                           arguments = (com.test.own, \"2.0\"); }; };"
+              "  askNobody = { present = { class = NoSuchMaker; selector = \"alertFor:\"; }; }; }");
     }
     std::shared_ptr<SettingsApp> open(bool withStandIns) {
         SettingsApp::Options options;
@@ -115,6 +120,34 @@ TEST_F(BundleStandInsTest, ActionsShowAnAlertOpenAnAddressAndPushAPage) {
     EXPECT_TRUE(rowNamed(*top, "Read"));
 }
 
+TEST_F(BundleStandInsTest, PresentSendsAClassOperationAndPresentsItsController) {
+    // A class of the bundle's world that builds an alert from its two arguments.
+    Class* maker = Class::named("StandInAlertMaker");
+    if (!maker) maker = Class::define("StandInAlertMaker", Class::of<Object>());
+    ASSERT_TRUE(maker);
+    maker->setClassMethod("alertFor:version:", [](Class&, Arguments arguments) -> Value {
+        auto alert = UIAlertController::alertControllerWithTitle(arguments[0].stringValue(), arguments[1].stringValue(),
+                                                                 UIAlertControllerStyle::Alert);
+        return Value(std::static_pointer_cast<Object>(alert));
+    });
+    auto app = open(true);
+    ASSERT_TRUE(app);
+    auto page = app->rootPage();
+    ASSERT_TRUE(app->tapRow(rowNamed(*page, "Check")));
+    RunLoop::main().advance(1.0);
+    auto alert = std::dynamic_pointer_cast<UIAlertController>(page->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "com.test.own");
+    EXPECT_EQ(alert->message(), "2.0");
+    page->dismissViewControllerAnimated(false, {});
+    RunLoop::main().advance(1.0);
+
+    ASSERT_TRUE(app->tapRow(rowNamed(*page, "Nobody")));
+    RunLoop::main().advance(1.0);
+    EXPECT_FALSE(page->presentedViewController());
+    EXPECT_TRUE(notes(*app, "stand-in askNobody: NoSuchMaker alertFor: is not a class operation here"));
+}
+
 TEST_F(BundleStandInsTest, WithoutTheFileTheRowsFallBackAsBefore) {
     auto app = open(false);
     ASSERT_TRUE(app);
@@ -135,6 +168,9 @@ TEST_F(BundleStandInsTest, RefusesFilesThatAreNoStandInFile) {
         {"{ sel = { alert = text; }; }", "`alert` is not a dictionary"},
         {"{ sel = { url = \"\"; }; }", "`url` is not an address"},
         {"{ sel = { push = \"\"; }; }", "`push` is not a plist name"},
+        {"{ sel = { present = text; }; }", "`present` is not a dictionary of class, selector"},
+        {"{ sel = { present = { class = A; }; }; }", "`present` is not a dictionary of class, selector"},
+        {"{ sel = { present = { class = A; selector = b; arguments = (1, 2, 3, 4, 5); }; }; }", "at most 4"},
         {"{ broken", "stand-ins"},
     };
     for (const Case& c : cases) {

@@ -417,6 +417,22 @@ TEST_F(PreviewSessionTest, RequestsAndRestartsShowInThePanelWithoutCredentials) 
     EXPECT_EQ(screen["restarts"][0]["target"], "prefs:root=Example");
 }
 
+TEST_F(PreviewSessionTest, AHomeScreenRestartIsFollowedToTheAppsNewPages) {
+    const auto before = session_->navigationController();
+    FBSSystemService::sharedService()->sendActions(
+        {SBSRelaunchAction::actionWithReason("RestartRenderServer", 4, std::nullopt)}, {});
+    // The restart plays on the run loop's next turn, which any act gives.
+    const json screen = act({{"type", "advance"}, {"seconds", 0}});
+    ASSERT_EQ(screen["ok"], true) << screen.dump();
+    EXPECT_NE(session_->navigationController(), before);
+    EXPECT_EQ(session_->navigationController(), session_->app()->navigationController());
+    EXPECT_EQ(screen["navigation"]["title"], "Preview Test");
+    // The rows on the screen are the new pages' rows, which take acts.
+    const json power = rowTitled(screen, "Power");
+    const json flipped = act({{"type", "switch"}, {"section", power["section"]}, {"row", power["row"]}});
+    EXPECT_EQ(rowTitled(flipped, "Power")["on"], false) << flipped.dump();
+}
+
 TEST(PreviewSessionEdits, AnEditOnDiskRebuildsThePageKeepingThePathAndABrokenOneKeepsTheLastGoodPage) {
     UIHost::reset();
     RunLoop::main().reset(std::make_shared<ManualClock>());

@@ -151,6 +151,27 @@ TEST_F(PageVerbTest, CellsHeaderAndTintOfTheExampleBundle) {
     EXPECT_EQ(byLabel["Steps"]["class"], "OvPSliderCell");
 }
 
+TEST_F(PageVerbTest, TheVersionRowShowsTheInstalledVersionFromThePackageDatabase) {
+    const std::filesystem::path source(OVP_SOURCE_DIR);
+    const std::string support = quoted(source / "examples/ExamplePrefs") + " --plist Support";
+    auto versionRow = [](const json& out) {
+        for (const json& row : out["rows"]) {
+            if (row["class"] == "OvPVersionCell") return row;
+        }
+        return json();
+    };
+    // No package database on the device: the package is unknown, the row shows no version.
+    json bare = versionRow(pageJson(support));
+    ASSERT_TRUE(bare.is_object());
+    EXPECT_EQ(bare["label"], "Version");
+    EXPECT_TRUE(bare["detail"].is_null()) << bare.dump();
+
+    std::filesystem::create_directories(folder_ / "root/var/lib/dpkg");
+    std::filesystem::copy_file(source / "examples/device/var/lib/dpkg/status", folder_ / "root/var/lib/dpkg/status");
+    json installed = versionRow(pageJson(support));
+    EXPECT_EQ(installed["detail"], "1.2.0") << installed.dump();
+}
+
 TEST_F(PageVerbTest, DeveloperAvatarsFromAnAvatarServer) {
     test::LocalHttpServer server;
     std::atomic<int> hits{0};

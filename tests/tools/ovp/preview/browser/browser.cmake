@@ -39,3 +39,7 @@ endfunction()
 ovp_browser_test(preview)
 # The library's cells: header, developer rows, key bar, callout, swatch, date picker.
 ovp_browser_test(cells)
+# Developer avatars from a local avatar server, drawn through /api/image and from the cache.
+ovp_browser_test(avatars)
+# The support rows: version, mail draft, tweak list copy and upload, update alert, respring.
+ovp_browser_test(support)
