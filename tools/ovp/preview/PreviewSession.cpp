@@ -16,6 +16,7 @@
 #include "platform/prefs/app/SettingsApp.h"
 #include "platform/prefs/pages/PSListController.h"
 #include "platform/prefs/specifiers/PSKeys.h"
+#include "tools/ovp/preview/PreviewColorCells.h"
 #include "platform/ui/app/UIPasteboard.h"
 #include "platform/ui/drawing/UIImage.h"
 #include "platform/ui/host/UIPreviewHost.h"
@@ -103,6 +104,7 @@ void PreviewSession::open() {
 }
 
 bool PreviewSession::openApp() {
+    PreviewColorCells::install();  // the colour component's rows, which no bundle folder holds
     SettingsApp::Options appOptions;
     appOptions.plistName = options_.plistName;
     appOptions.standInsFile = options_.standInsFile;
