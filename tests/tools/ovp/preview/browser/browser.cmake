@@ -39,3 +39,5 @@ endfunction()
 ovp_browser_test(preview)
 # The library's cells: header, developer rows, key bar, callout, swatch, date picker.
 ovp_browser_test(cells)
+# Peek and pop: the colour page in the card, its quick actions, Open, the changelog folding.
+ovp_browser_test(peek)
