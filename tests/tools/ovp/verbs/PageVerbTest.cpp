@@ -288,7 +288,8 @@ TEST_F(PageVerbTest, EachRowNamesThePageAFirmPressBuilds) {
     std::filesystem::copy_file(test::dataPath("video/red-green-blue.mp4"), clip);
     auto peeks = [&] {
         std::map<std::string, json> byLabel;
-        for (const json& row : pageJson(routes)["rows"]) {
+        const json out = pageJson(routes);
+        for (const json& row : out["rows"]) {
             EXPECT_TRUE(row.contains("peek")) << row.dump();
             if (row["label"].is_string()) byLabel[row["label"].get<std::string>()] = row["peek"];
         }

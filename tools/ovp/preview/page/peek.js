@@ -1,7 +1,7 @@
 // The peek's part of the preview page: the library's preview pages (help text, web page, colour,
 // gradient, picture) drawn as they look, in a peek's card or opened as a page; the header views
-// of foldable sections (the changelog's), which a tap folds or opens; and a long touch-press on a
-// row, which peeks as Alt-click does (a firm press on a touch screen).
+// of foldable sections (the changelog's), which a tap folds or opens; and the firm press on a
+// row: Alt-click, or a finger held on it on a touch screen.
 "use strict";
 
 // One of the preview pages (the screen's "preview" model) into the container.
@@ -47,6 +47,16 @@ function headerViewNode(group, inert) {
   if (!inert) button.addEventListener("click", () => send({ type: "header", section: group.section }));
   return button;
 }
+
+// Alt-click is a firm press on any row, whatever control it holds (a switch row with help text
+// peeks rather than flips).
+document.getElementById("content").addEventListener("click", (e) => {
+  const row = e.altKey ? e.target.closest(".row") : null;
+  if (!row) return;
+  e.preventDefault();
+  e.stopPropagation();
+  send({ type: "firmPress", section: Number(row.dataset.section), row: Number(row.dataset.row) });
+}, true);
 
 // A finger held on a row peeks; lifting it early is an ordinary tap. The press that peeked
 // is not also a tap or a long press.
