@@ -16,7 +16,6 @@
 #include "platform/prefs/app/SettingsApp.h"
 #include "platform/prefs/pages/PSListController.h"
 #include "platform/prefs/specifiers/PSKeys.h"
-#include "tools/ovp/preview/PreviewColorCells.h"
 #include "platform/ui/app/UIPasteboard.h"
 #include "platform/ui/drawing/UIImage.h"
 #include "platform/ui/host/UIPreviewHost.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/tables/NSIndexPath.h"
 #include "platform/ui/tables/UITableView.h"
 #include "tools/ovp/preview/PreviewClock.h"
+#include "tools/ovp/preview/PreviewColorCells.h"
 #include "tools/ovp/preview/PreviewLanguage.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
