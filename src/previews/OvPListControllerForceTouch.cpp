@@ -151,59 +151,125 @@ std::shared_ptr<UIViewController> OvPListControllerForceTouch::viewControllerFor
     return preview;
 }
 
+namespace {
+
+// Which page a row previews, decided without making it: the routing table's rules, in order.
+// The page is made only when a firm press asks for it (previewControllerForSpecifier), so that
+// the routing can also be asked what a press would build (previewClassForSpecifier).
+enum class Route { None, Description, NamedPage, Browser, Mail, Plist, Video, Image, Colour, Gradient };
+
+struct RouteChoice {
+    Route route = Route::None;
+    std::string className;  // the page the route builds
+    std::string argument;   // the plist name (Plist), the video's device path (Video)
+};
+
+RouteChoice routeFor(OvPListController& page, const std::shared_ptr<PSSpecifier>& row) {
+    auto chosen = [](Route route, std::string className, std::string argument = {}) {
+        return RouteChoice{route, std::move(className), std::move(argument)};
+    };
+    // A class looked up by name that is not there matches nothing.
+    auto named = [&](const char* className) {
+        return Class::named(className) ? chosen(Route::NamedPage, className) : RouteChoice{};
+    };
+    if (!row) return {};
+    if (text(row, "customControllerClass") == std::optional<std::string>("DevicePINController")) return {};
+    if (!row->propertyForKey("description").isNull()) {
+        return chosen(Route::Description, "OvPSpecifierDescriptionViewController");
+    }
+    const auto detail = text(row, "detail");
+    const PSCellType type = row->cellType();
+    if (type == PSLinkListCell) {
+        if (detail == std::optional<std::string>("OvListItemsController")) return named("OvListItemsController");
+        if (detail == std::optional<std::string>("OvListFontsController")) return named("OvListFontsController");
+        return {};
+    }
+    if (type != PSLinkCell && type != PSButtonCell) return {};
+    if (auto url = text(row, "url")) {
+        // Only a web address can be shown; anything else goes on to the next rule.
+        if (auto parsed = Url::URLWithString(*url); parsed && parsed->isWebURL()) {
+            return chosen(Route::Browser, "OvPBrowserPreviewController");
+        }
+    }
+    if (!row->propertyForKey("mailto").isNull()) {
+        // No composer is made where mail cannot be sent: no preview then.
+        Class* manager = Class::named("OvPMailComposeManager");
+        if (!manager || !manager->respondsToSelector("mailComposeControllerForSpecifier:delegate:") ||
+            !MFMailComposeViewController::canSendMail()) {
+            return {};
+        }
+        return chosen(Route::Mail, "MFMailComposeViewController");
+    }
+    if (!row->propertyForKey("pushToPlist").isNull()) {
+        auto name = OvPListControllerActions::pushToViewNameForSpecifier(page, row);
+        if (!name) return {};
+        return chosen(Route::Plist, "OvPListController", *name);
+    }
+    if (detail == std::optional<std::string>("OvPBackupListViewController")) return named("OvPBackupListViewController");
+    if (detail == std::optional<std::string>("OvPChangeLogController")) return named("OvPChangeLogController");
+    auto cell = row->propertyForKey(PSTableCellKey).objectAs<Object>();
+    if (instanceOfNamed(cell, "OvPImageCell") || instanceOfNamed(cell, "OvPSideImageCell")) {
+        if (auto video = videoOf(page, row, cell)) return chosen(Route::Video, "AVPlayerViewController", *video);
+        return chosen(Route::Image, "OvPImagePreviewController");
+    }
+    auto target = row->target();
+    if (instanceOfNamed(target, "OvColorDisplayCell")) return chosen(Route::Colour, "OvPColorPreviewController");
+    if (instanceOfNamed(target, "OvGradientDisplayCell")) return chosen(Route::Gradient, "OvPGradientPreviewController");
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::string> OvPListControllerForceTouch::previewClassForSpecifier(
+    PSListController& page, const std::shared_ptr<PSSpecifier>& row) {
+    auto* library = dynamic_cast<OvPListController*>(&page);
+    if (!library) {
+        // Another list page previews what a tap would push: the row's detail page.
+        if (!row || text(row, "customControllerClass") == std::optional<std::string>("DevicePINController")) {
+            return std::nullopt;
+        }
+        Class* detail = row->detailControllerClass();
+        if (!detail || !detail->isSubclassOfClass(Class::of<UIViewController>())) return std::nullopt;
+        return detail->name();
+    }
+    RouteChoice choice = routeFor(*library, row);
+    if (choice.route == Route::None) return std::nullopt;
+    return choice.className;
+}
+
 std::shared_ptr<UIViewController> OvPListControllerForceTouch::previewControllerForSpecifier(
     OvPListController& page, const std::shared_ptr<PSSpecifier>& row) {
     if (!row) return nullptr;
     if (auto tint = PSViewControllerTint::ovp_tintColor(page); tint && row->propertyForKey("tintColor").isNull()) {
         row->setProperty(Value(UIColorOvPreferences::ovp_hexStringFromColor(tint)), "tintColor");
     }
-    if (text(row, "customControllerClass") == std::optional<std::string>("DevicePINController")) return nullptr;
-    if (!row->propertyForKey("description").isNull()) return OvPSpecifierDescriptionViewController::initWithSpecifier(row);
-    const auto detail = text(row, "detail");
-    const PSCellType type = row->cellType();
-    if (type == PSLinkListCell) {
-        if (detail == std::optional<std::string>("OvListItemsController")) return newPageNamed("OvListItemsController");
-        if (detail == std::optional<std::string>("OvListFontsController")) return newPageNamed("OvListFontsController");
-        return nullptr;
-    }
-    if (type != PSLinkCell && type != PSButtonCell) return nullptr;
-    if (auto url = text(row, "url")) {
-        // Only a web address can be shown; anything else goes on to the next rule.
-        if (auto parsed = Url::URLWithString(*url); parsed && parsed->isWebURL()) {
-            return OvPBrowserPreviewController::initWithSpecifier(row);
+    const RouteChoice choice = routeFor(page, row);
+    switch (choice.route) {
+        case Route::None: return nullptr;
+        case Route::Description: return OvPSpecifierDescriptionViewController::initWithSpecifier(row);
+        case Route::NamedPage: return newPageNamed(choice.className.c_str());
+        case Route::Browser: return OvPBrowserPreviewController::initWithSpecifier(row);
+        case Route::Mail:
+            return Class::named("OvPMailComposeManager")
+                ->performSelector("mailComposeControllerForSpecifier:delegate:", Value(row), Value(page.shared_from_this()))
+                .objectAs<UIViewController>();
+        case Route::Plist: {
+            auto pushed = std::make_shared<OvPListController>();
+            pushed->initWithPlistName(choice.argument, page.preferenceBundle());
+            return pushed;
         }
-    }
-    if (!row->propertyForKey("mailto").isNull()) {
-        Class* manager = Class::named("OvPMailComposeManager");
-        if (!manager || !manager->respondsToSelector("mailComposeControllerForSpecifier:delegate:")) return nullptr;
-        return manager
-            ->performSelector("mailComposeControllerForSpecifier:delegate:", Value(row), Value(page.shared_from_this()))
-            .objectAs<UIViewController>();
-    }
-    if (!row->propertyForKey("pushToPlist").isNull()) {
-        auto name = OvPListControllerActions::pushToViewNameForSpecifier(page, row);
-        if (!name) return nullptr;
-        auto pushed = std::make_shared<OvPListController>();
-        pushed->initWithPlistName(*name, page.preferenceBundle());
-        return pushed;
-    }
-    if (detail == std::optional<std::string>("OvPBackupListViewController")) return newPageNamed("OvPBackupListViewController");
-    if (detail == std::optional<std::string>("OvPChangeLogController")) return newPageNamed("OvPChangeLogController");
-    auto cell = row->propertyForKey(PSTableCellKey).objectAs<Object>();
-    if (instanceOfNamed(cell, "OvPImageCell") || instanceOfNamed(cell, "OvPSideImageCell")) {
-        if (auto video = videoOf(page, row, cell)) {
+        case Route::Video: {
             auto player = std::make_shared<AVPlayerViewController>();
             player->init();
-            auto playing = AVPlayer::playerWithURL(Url::fileURLWithPath(*video));
+            auto playing = AVPlayer::playerWithURL(Url::fileURLWithPath(choice.argument));
             if (playing) playing->play();
             player->setPlayer(playing);
             return player;
         }
-        return OvPImagePreviewController::initWithSpecifier(row);
+        case Route::Image: return OvPImagePreviewController::initWithSpecifier(row);
+        case Route::Colour: return OvPColorPreviewController::initWithSpecifier(row);
+        case Route::Gradient: return OvPGradientPreviewController::initWithSpecifier(row);
     }
-    auto target = row->target();
-    if (instanceOfNamed(target, "OvColorDisplayCell")) return OvPColorPreviewController::initWithSpecifier(row);
-    if (instanceOfNamed(target, "OvGradientDisplayCell")) return OvPGradientPreviewController::initWithSpecifier(row);
     return nullptr;
 }
 

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/ui/navigation/UIViewControllerPreviewing.h"
 #include "src/core/OvPListController.h"
@@ -34,6 +36,10 @@ public:
     // The preview page for a row of a library page, or nullptr for none.
     static std::shared_ptr<UIViewController> previewControllerForSpecifier(OvPListController& page,
                                                                            const std::shared_ptr<PSSpecifier>& row);
+    // The class of the page a firm press on the row would build, or nothing for no preview; the
+    // same rules, asked without making the page or touching the row.
+    static std::optional<std::string> previewClassForSpecifier(PSListController& page,
+                                                               const std::shared_ptr<PSSpecifier>& row);
     static std::shared_ptr<UIViewControllerPreviewing> previewingContext(const PSListController& page);
 };
 

@@ -11,12 +11,14 @@
 #include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/ui/app/UIScreen.h"
 #include "platform/ui/app/UITraitCollection.h"
+#include "platform/ui/drawing/UIColor.h"
 #include "platform/ui/host/UIHost.h"
 #include "platform/ui/host/UIPreviewHost.h"
 #include "platform/ui/media/AVPlayerViewController.h"
 #include "platform/ui/media/SFSafariViewController.h"
 #include "platform/ui/navigation/UINavigationController.h"
 #include "platform/ui/navigation/UIViewControllerPreviews.h"
+#include "src/appearance/PSViewControllerTint.h"
 #include "src/core/OvPListController.h"
 #include "src/core/OvPPreferenceFile.h"
 #include "src/pages/OvListFontsController.h"
@@ -147,6 +149,21 @@ TEST_F(OvPListControllerForceTouchTest, RegistrationsFollowTheCapabilityWithoutP
     traits(UIForceTouchCapability::Unavailable);
     EXPECT_TRUE(UIViewControllerPreviews::registrations(*page).empty());
     EXPECT_FALSE(OvPListControllerForceTouch::previewingContext(*page));
+}
+
+TEST_F(OvPListControllerForceTouchTest, AskingForThePreviewClassBuildsNothingAndMatchesThePress) {
+    // Making a preview writes the page's tint into the row; asking for its class does not.
+    PSViewControllerTint::setOvp_tintColor(*page, UIColor::colorWithRed(1, 0, 0, 1));
+    for (const auto& candidate : page->specifiers()) {
+        auto named = OvPListControllerForceTouch::previewClassForSpecifier(*page, candidate);
+        EXPECT_TRUE(candidate->propertyForKey("tintColor").isNull()) << candidate->name();
+        auto built = route(candidate->name());
+        EXPECT_FALSE(candidate->propertyForKey("tintColor").isNull()) << candidate->name();
+        EXPECT_EQ(named.value_or("none"), built ? built->className() : "none") << candidate->name();
+    }
+    std::filesystem::remove(root.path() / "var/mobile/clip.mov");
+    EXPECT_EQ(OvPListControllerForceTouch::previewClassForSpecifier(*page, row("Clip")), "OvPImagePreviewController");
+    EXPECT_FALSE(OvPListControllerForceTouch::previewClassForSpecifier(*page, nullptr));
 }
 
 }  // namespace

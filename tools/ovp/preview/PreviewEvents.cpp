@@ -24,6 +24,7 @@
 #include "tools/ovp/preview/PreviewPresented.h"
 #include "platform/ui/text/NSAttributedString.h"
 #include "tools/ovp/preview/PreviewCellEvents.h"
+#include "tools/ovp/preview/PreviewHeaderViews.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
 namespace ovp::preview {
@@ -138,6 +139,11 @@ EventResult PreviewEvents::apply(UINavigationController& navigation, const json&
         auto index = indexField(event, items.size());
         if (!index) return refuse("no such bar button");
         return doneOr(items[*index]->hostPress(), "the bar button is disabled");
+    }
+
+    if (type == "header") {
+        auto table = PreviewScreen::activeTable(navigation);
+        return table ? PreviewHeaderViews::tap(*table, event) : refuse("the page has no table");
     }
 
     static constexpr const char* kRowTypes[] = {"tap", "switch", "slider", "segment", "text", "longPress", "firmPress"};

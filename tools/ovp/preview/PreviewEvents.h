@@ -5,8 +5,9 @@
 // An event is a JSON object with a "type" ("tap", "switch", "slider", "segment", "text",
 // "alert", "alertText", "back", "bar", "longPress", "firmPress", and for the peek a firm press shows
 // "peekPop", "peekRelease", "peekAction"; the library's cells add "accessoryKey", "datePicked" and
-// "dateDone", see PreviewCellEvents) and the fields that type needs: "section" and "row"
-// for a row, "value" for a slider, "index" for a segment, alert, preview action or bar item,
+// "dateDone", see PreviewCellEvents; "header" taps a foldable section's header, PreviewHeaderViews)
+// and the fields that type needs: "section" and "row"
+// for a row ("section" alone for a header), "value" for a slider, "index" for a segment, alert, preview action or bar item,
 // "side" ("left"/"right") for a bar item, "text" for a text row or an alert's text field. What is
 // presented over the page takes its own events ("share", "pick", "mail", "done"; PreviewPresented).
 #pragma once

@@ -24,6 +24,7 @@
 #include "platform/ui/views/UIActivityIndicatorView.h"
 #include "platform/ui/views/UILabel.h"
 #include "tools/ovp/preview/PreviewImages.h"
+#include "tools/ovp/preview/PreviewPeekPages.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
 namespace ovp::preview {
@@ -221,6 +222,7 @@ const char* PreviewPresented::kindOf(const std::shared_ptr<UIViewController>& co
     if (dynamic_cast<const SFSafariViewController*>(shown)) return "browser";
     if (dynamic_cast<const MFMailComposeViewController*>(shown)) return "mail";
     if (dynamic_cast<const AVPlayerViewController*>(shown)) return "player";
+    if (PreviewPeekPages::draws(shown)) return "preview";
     if (PreviewScreen::tableOf(controller)) return "page";
     return "other";
 }
@@ -268,6 +270,8 @@ json PreviewPresented::describe(const std::shared_ptr<UIViewController>& control
         out["url"] = item && item->URL() ? json(item->URL()->absoluteString()) : json(nullptr);
         out["playing"] = item && item->isPlaying();
         out["showsControls"] = player->showsPlaybackControls();
+    } else if (kind == "preview") {
+        out.update(PreviewPeekPages::describe(shownOf(controller), images));
     } else if (auto table = PreviewScreen::tableOf(controller)) {
         auto shown = shownOf(controller);
         auto stack = std::dynamic_pointer_cast<UINavigationController>(controller);
@@ -289,7 +293,7 @@ std::optional<EventResult> PreviewPresented::apply(const std::shared_ptr<UIViewC
         if (auto player = std::dynamic_pointer_cast<AVPlayerViewController>(presented)) {
             return EventResult::doneIf(player->hostPressDone(), "the player is not shown");
         }
-        if (kind == "page" || kind == "other") {
+        if (kind == "page" || kind == "preview" || kind == "other") {
             presented->dismissViewControllerAnimated(true);
             return EventResult::done();
         }

@@ -18,6 +18,7 @@
 //                     or a navigation stack of one) carries its bar and groups as the screen's
 //                     own page does and takes the row, bar and back events; event "done" closes
 //                     it (a swipe down)
+//   "preview"         one of the library's preview pages (PreviewPeekPages); event "done"
 //   "other"           any other controller; event "done" closes it
 //
 // Main thread only.

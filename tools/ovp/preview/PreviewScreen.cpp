@@ -35,8 +35,10 @@
 #include "tools/ovp/preview/PreviewCells.h"
 #include "platform/ui/app/FBSSystemService.h"
 #include "platform/ui/app/UIPasteboard.h"
+#include "tools/ovp/preview/PreviewHeaderViews.h"
 #include "tools/ovp/preview/PreviewImages.h"
 #include "tools/ovp/preview/PreviewLanguage.h"
+#include "tools/ovp/preview/PreviewPeekPages.h"
 #include "tools/ovp/preview/PreviewPresented.h"
 #include "tools/ovp/preview/PreviewSession.h"
 
@@ -381,6 +383,7 @@ json PreviewScreen::groupsJson(UITableView& tableView, PSListController* page, P
             group["header"] = optionalText(record.headerTitle);
             group["footer"] = optionalText(record.footerTitle);
         }
+        group["headerView"] = PreviewHeaderViews::describe(*table, section);  // a foldable section's header
         if (auto alignment = page ? footerAlignment(*page, section) : std::nullopt) {
             group["footerAlignment"] = alignmentName(*alignment);
         }
@@ -483,6 +486,7 @@ json PreviewScreen::build(PreviewSession& session) {
         screen["navigation"] = navigationJson(*navigation, top);
         if (auto table = tableOf(top)) screen["groups"] = groupsJson(*table, topPage(*navigation).get(), session.images());
         if (top) screen["pageClass"] = top->className();
+        screen["page"] = PreviewPeekPages::describe(top, session.images());  // a preview page, opened
         auto presented = PreviewPresented::top(*navigation);
         screen["presented"] = PreviewPresented::describe(presented, session.images());
         // The alert's own field, as before the presented model: the same object.

@@ -1,6 +1,7 @@
 // PreviewScreen: the screen of a preview session as JSON, read from the toolkit's models the way
 // the screen would show them: the navigation bar, the top page's groups and visible rows (rows of
-// height 0 are absent), a presented alert or action sheet, the peek of a firm press, and the side
+// height 0 are absent; a preview page has "page" instead, PreviewPeekPages), a presented alert or
+// action sheet, the peek of a firm press, and the side
 // panel (Darwin notifications posted, preference file contents, messages). It also finds the row
 // controls an event acts on, so that what the page offers and what an event reaches are the same.
 #pragma once

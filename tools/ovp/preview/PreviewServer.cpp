@@ -164,6 +164,8 @@ void PreviewServer::installRoutes() {
     server_->get("/", servePageFile);
     server_->get("/preview.css", servePageFile);
     server_->get("/preview.js", servePageFile);
+    server_->get("/peek.js", servePageFile);
+    server_->get("/peek.css", servePageFile);
     server_->get("/api/screen", [this](const HttpRequest&, HttpResponse& response) {
         sendJson(response, onMainThread([this] { return session_.screen(); }));
     });

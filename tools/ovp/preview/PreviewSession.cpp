@@ -23,6 +23,7 @@
 #include "platform/ui/tables/NSIndexPath.h"
 #include "platform/ui/tables/UITableView.h"
 #include "tools/ovp/preview/PreviewClock.h"
+#include "tools/ovp/preview/PreviewColorCells.h"
 #include "tools/ovp/preview/PreviewLanguage.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
@@ -103,6 +104,7 @@ void PreviewSession::open() {
 }
 
 bool PreviewSession::openApp() {
+    PreviewColorCells::install();  // the colour component's rows, which no bundle folder holds
     SettingsApp::Options appOptions;
     appOptions.plistName = options_.plistName;
     appOptions.standInsFile = options_.standInsFile;

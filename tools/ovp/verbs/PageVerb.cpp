@@ -10,14 +10,15 @@
 //    "header": null or {"lines": [...], "height", "styles"},
 //    "rows": [{"index", "group", "cell", "cellType", "label", "key", "value", "height",
 //              "hidden", "enabled", "class", "detail", "textColor", "accessoryKeys",
-//              "image", "draws"}, ...],
+//              "image", "draws", "peek"}, ...],
 //    "fallbacks": [...]}
 // `height` is null for a row of the standard height; `hidden` is true for a row of height 0.
 // `class` is the cell class the row got, `detail` the text on its right, `textColor` its
 // title colour when the page gave it one, `accessoryKeys` the value cell's key bar, `image`
 // null or {"id", "path", "kind": still|animated|video|placeholder, "width", "height"} (the
 // id names the picture within this output), `draws` what the library's cells draw besides
-// (see PreviewCells). Avatars the rows fetch are waited for (a few seconds at most);
+// (see PreviewCells), `peek` the class of the page a firm press on the row builds (null for
+// none: the firm-press routing, asked without building the page). Avatars the rows fetch are waited for (a few seconds at most);
 // --avatar-server points the developer services at a server of one's own (offline use).
 // A list or segment row also carries "valueTitle" (the title its value shows), a group row its
 // "footer". The text form shows the same: the title beside the value, the footer under the group
@@ -39,9 +40,11 @@
 #include "platform/ui/drawing/UIImage.h"
 #include "platform/ui/tables/UITableViewCell.h"
 #include "platform/ui/host/UIHost.h"
+#include "src/previews/OvPListControllerForceTouch.h"
 #include "tools/ovp/DeviceRootOption.h"
 #include "tools/ovp/VerbRegistry.h"
 #include "tools/ovp/preview/PreviewCells.h"
+#include "tools/ovp/preview/PreviewColorCells.h"
 
 namespace ovp::cli {
 namespace {
@@ -130,6 +133,9 @@ json describeRow(PSListController& page, const std::shared_ptr<PSSpecifier>& row
     auto path = page.indexPathForSpecifier(row);
     if (path && page.table()) cell = page.cellForRowAtIndexPath(*page.table(), path);
     out.update(preview::PreviewCells::describe(page, cell, imageId));
+    // Asked once the cell is made: some routes look at the row's cell or its target.
+    auto peek = OvPListControllerForceTouch::previewClassForSpecifier(page, row);
+    out["peek"] = peek ? json(*peek) : json(nullptr);
     if (row->cellType() == PSGroupCell) {
         const Value& footer = row->propertyForKey(PSFooterTextGroupKey);
         out["footer"] = footer.isString() ? json(*footer.asString()) : json(nullptr);
@@ -175,6 +181,7 @@ void run(const PageOptions& options) {
     SettingsApp::Options appOptions;
     if (!options.plist.empty()) appOptions.plistName = options.plist;
     if (!options.standIns.empty()) appOptions.standInsFile = options.standIns;
+    preview::PreviewColorCells::install();  // the colour component's rows, as the preview has them
     auto opened = SettingsApp::open(options.bundle, appOptions);
     if (!opened) throw CommandError("page: " + opened.error().description);
     auto app = *opened;

@@ -301,5 +301,48 @@ TEST_F(PageVerbTest, AStandInFileServesTheTitlesDataSource) {
     EXPECT_NE(error().find("\"sel\" is not a dictionary"), std::string::npos) << error();
 }
 
+// One row per firm-press rule: the class each row's peek builds, in the rules' order.
+TEST_F(PageVerbTest, EachRowNamesThePageAFirmPressBuilds) {
+    const std::string routes = quoted(test::dataPath("fixtures/peek"));
+    auto clip = folder_ / "root/var/mobile/clip.mov";
+    std::filesystem::create_directories(clip.parent_path());
+    std::filesystem::copy_file(test::dataPath("video/red-green-blue.mp4"), clip);
+    auto peeks = [&] {
+        std::map<std::string, json> byLabel;
+        const json out = pageJson(routes);
+        for (const json& row : out["rows"]) {
+            EXPECT_TRUE(row.contains("peek")) << row.dump();
+            if (row["label"].is_string()) byLabel[row["label"].get<std::string>()] = row["peek"];
+        }
+        return byLabel;
+    };
+    auto byLabel = peeks();
+    const std::map<std::string, json> expected{
+        {"One row per rule", nullptr},                               // a group row
+        {"Passcode", nullptr},                                       // DevicePINController, before its description
+        {"Helped", "OvPSpecifierDescriptionViewController"},         // description on a switch
+        {"Choice", "OvListItemsController"},
+        {"Font", "OvListFontsController"},
+        {"Other list", nullptr},                                     // another detail of a link list
+        {"Both", "OvPBrowserPreviewController"},                     // url beats pushToPlist
+        {"Script", nullptr},                                         // not a web address
+        {"Mail", "MFMailComposeViewController"},
+        {"Page", "OvPListController"},
+        {"Backups", "OvPBackupListViewController"},
+        {"History", "OvPChangeLogController"},
+        {"Clip", "AVPlayerViewController"},
+        {"Colour", "OvPColorPreviewController"},
+        {"Gradient", "OvPGradientPreviewController"},
+        {"Missing", nullptr},                                        // no class of that name
+        {"Plain switch", nullptr},
+    };
+    for (const auto& [label, peek] : expected) EXPECT_EQ(byLabel[label], peek) << label;
+    EXPECT_EQ(byLabel.size(), expected.size());
+
+    // The video is deleted: the picture page instead of the player.
+    std::filesystem::remove(clip);
+    EXPECT_EQ(peeks()["Clip"], "OvPImagePreviewController");
+}
+
 }  // namespace
 }  // namespace ovp

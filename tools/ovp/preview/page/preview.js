@@ -333,7 +333,8 @@ function drawGroups(container, groups, inert) {
     if (!inert && container.id === "content" && revealed && revealed.row === null && revealed.section === group.section) {
       node.dataset.revealed = "true";
     }
-    node.appendChild(group.header ? el("div", "header", group.header) : el("div", "nohead"));
+    if (group.headerView) node.appendChild(headerViewNode(group, inert));  // peek.js
+    else node.appendChild(group.header ? el("div", "header", group.header) : el("div", "nohead"));
     if (group.rows.length) {
       const rows = el("div", "rows");
       group.rows.forEach((row) => rows.appendChild(drawRow(row, inert)));
@@ -500,6 +501,7 @@ function drawScreen(screen) {
   const scroll = content.scrollTop;
   drawGroups(content, screen.groups, false);
   if (screen.header) content.prepend(headerNode(screen.header));
+  if (screen.page) drawPeekPage(content, screen.page);  // an opened preview page (peek.js)
   content.scrollTop = scroll;
   const peek = document.getElementById("peek");
   peek.className = screen.peek ? "shown" : "";
@@ -509,6 +511,7 @@ function drawScreen(screen) {
     shows.replaceChildren();
     const inner = screen.peek.content;
     if (inner && inner.kind === "page" && inner.groups) drawGroups(shows, inner.groups, true);
+    else if (inner && inner.kind === "preview") drawPeekPage(shows, inner);  // peek.js
     else if (inner && inner.kind !== "other") drawSheet(shows, inner, true);
     else shows.textContent = screen.peek.pageClass;
     const actions = peek.querySelector(".pactions");

@@ -43,3 +43,5 @@ ovp_browser_test(cells)
 ovp_browser_test(avatars)
 # The support rows: version, mail draft, tweak list copy and upload, update alert, respring.
 ovp_browser_test(support)
+# Peek and pop: the colour page in the card, its quick actions, Open, the changelog folding.
+ovp_browser_test(peek)
