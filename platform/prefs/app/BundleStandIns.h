@@ -8,6 +8,8 @@
 //   alert    {title, message, button}: the page presents an alert with one button ("OK")
 //   url      text: the application is asked to open the address
 //   push     a plist name of the bundle: a page showing it is pushed
+//   forceTouch  true: the bundle's code watches its page's table for firm presses with a
+//            force-touch recogniser whose action is this selector (the host attaches it)
 // An entry may combine an action with `returns`. Selectors the file does not name keep the
 // Settings app's fallbacks (and their notes).
 //
@@ -51,6 +53,8 @@ public:
     const std::string& path() const { return path_; }
     std::vector<std::string> selectors() const { return entries_.keys(); }
     bool answers(const std::string& selector) const { return entries_.contains(selector); }
+    // The selectors whose entries say `forceTouch`, in the file's order.
+    std::vector<std::string> forceTouchSelectors() const;
 
     // A new page class below `pageClass`, named uniquely, whose instances answer every selector
     // of the file as the file says; nullptr without a page class.

@@ -35,6 +35,8 @@
 #include "tools/ovp/preview/PreviewCells.h"
 #include "platform/ui/app/FBSSystemService.h"
 #include "platform/ui/app/UIPasteboard.h"
+#include "tools/ovp/preview/PreviewForceTouch.h"
+#include "tools/ovp/preview/PreviewImagePage.h"
 #include "tools/ovp/preview/PreviewImages.h"
 #include "tools/ovp/preview/PreviewLanguage.h"
 #include "tools/ovp/preview/PreviewPresented.h"
@@ -161,7 +163,8 @@ json rowJson(PSListController* page, const std::shared_ptr<NSIndexPath>& indexPa
         return row;
     }
     // What the library's cells draw besides the platform's parts.
-    row["cell"] = page ? json::parse(PreviewCells::describe(*page, cell, nullptr).dump()) : json(nullptr);
+    const PreviewCells::ImageId imageId = [&images](const std::shared_ptr<UIImage>& image) { return images.idFor(image); };
+    row["cell"] = page ? json::parse(PreviewCells::describe(*page, cell, imageId).dump()) : json(nullptr);
     row["cellClass"] = cell->className();
     row["title"] = labelText(cell->textLabel());
     row["detail"] = labelText(cell->detailTextLabel());
@@ -469,6 +472,7 @@ json PreviewScreen::build(PreviewSession& session) {
     screen["alert"] = nullptr;
     screen["peek"] = nullptr;
     screen["presented"] = nullptr;
+    screen["imagePage"] = nullptr;
     if (navigation) {
         auto top = navigation->topViewController();
         screen["navigation"] = navigationJson(*navigation, top);
@@ -479,6 +483,7 @@ json PreviewScreen::build(PreviewSession& session) {
         // The alert's own field, as before the presented model: the same object.
         if (std::dynamic_pointer_cast<UIAlertController>(presented)) screen["alert"] = screen["presented"];
         screen["peek"] = peekJson(session.images());
+        screen["imagePage"] = PreviewImagePage::describe(*navigation, session.images());
         if (auto page = topPage(*navigation)) screen["header"] = json::parse(PreviewCells::header(*page).dump());
     }
     json notifications = json::array();
@@ -509,6 +514,7 @@ json PreviewScreen::build(PreviewSession& session) {
                             {"target", sent.target ? json(sent.target->absoluteString()) : json(nullptr)}});
     }
     screen["restarts"] = std::move(restarts);
+    screen["haptics"] = PreviewForceTouch::haptics();
     screen["clock"] = {{"seconds", session.clockSeconds()}};
     json languages = json::array();
     if (auto bundle = session.bundle()) languages = PreviewLanguage::bundleLanguages(*bundle);

@@ -198,6 +198,7 @@ void PreviewServer::installRoutes() {
     server_->Get("/", servePageFile);
     server_->Get("/preview.css", servePageFile);
     server_->Get("/preview.js", servePageFile);
+    server_->Get("/media.js", servePageFile);
     server_->Get("/api/screen", [this](const httplib::Request&, httplib::Response& response) {
         sendJson(response, onMainThread([this] { return session_.screen(); }));
     });
