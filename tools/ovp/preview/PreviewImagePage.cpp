@@ -136,8 +136,11 @@ json PreviewImagePage::describe(UINavigationController& navigation, PreviewImage
     out["rest"] = superview ? pointJson(superview->center()) : json(nullptr);
     const CGAffineTransform transform = view->transform();
     out["transform"] = {transform.a, transform.b, transform.c, transform.d, transform.tx, transform.ty};
-    out["atRest"] = transform.isIdentity() && (!superview || view->center() == superview->center());
-    out["touching"] = held().sequence != nullptr && held().view.lock() == view;
+    // Until the first gesture the view stands where its page placed it; it is at rest whenever
+    // no finger holds it and it is not transformed.
+    const bool touching = held().sequence != nullptr && held().view.lock() == view;
+    out["atRest"] = transform.isIdentity() && !touching;
+    out["touching"] = touching;
     out["springSeconds"] = OvPInteractiveImageView::kResetDuration;
     return out;
 }

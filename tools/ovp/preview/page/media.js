@@ -6,8 +6,22 @@
 
 const fullPictureCells = ["OvPImageCell", "OvPImageCell2"];
 
+// The page is drawn anew a few times a second; an animated picture keeps its element (and so
+// its place in the animation) instead of starting over with each drawing.
+const playing = new Map();
+function playingPicture(id, className) {
+  let node = playing.get(id);
+  if (!node) {
+    node = picture(id, className);
+    playing.set(id, node);
+    if (playing.size > 32) playing.delete(playing.keys().next().value);
+  }
+  return node;
+}
+
 function mediaPicture(image, className) {
-  const node = image.id ? picture(image.id, className) : el("div", className + " empty");
+  const node = !image.id ? el("div", className + " empty")
+             : image.kind === "animated" ? playingPicture(image.id, className) : picture(image.id, className);
   node.dataset.imageKind = image.kind;
   if (image.path) node.dataset.path = image.path;
   return node;
@@ -116,6 +130,7 @@ function drawImagePage(content, page) {
   view.dataset.transform = t.join(",");
   view.dataset.centerX = page.center.x;
   view.dataset.centerY = page.center.y;
+  if (page.rest) { view.dataset.restX = page.rest.x; view.dataset.restY = page.rest.y; }
   if (page.image) view.appendChild(picture(page.image, "picture"));
   const inner = el("div", "imagescale");
   inner.style.transform = "scale(" + fit + ")";

@@ -39,3 +39,5 @@ endfunction()
 ovp_browser_test(preview)
 # The library's cells: header, developer rows, key bar, callout, swatch, date picker.
 ovp_browser_test(cells)
+# Media: picking a picture for an image row, GIF and video rows, the firm press haptic, the image page.
+ovp_browser_test(media)
