@@ -52,6 +52,41 @@ private:
     fs::path path_;
 };
 
+// An observer of one name that counts arrivals, and lets the poster wait for a count.
+class CountingObserver {
+public:
+    explicit CountingObserver(const std::string& name) {
+        auto observer = ovp::DarwinObserver::observe({name}, [this](const std::string&) {
+            {
+                std::lock_guard lock(mutex_);
+                ++received_;
+            }
+            arrived_.notify_one();
+        });
+        if (observer) {
+            observer_ = std::move(*observer);
+        } else {
+            error_ = observer.error().description;
+        }
+    }
+
+    // Empty when observing; otherwise why the observer could not be made.
+    const std::string& error() const { return error_; }
+
+    // Whether `count` arrivals were seen within the limit.
+    bool waitFor(int64_t count, std::chrono::seconds limit = std::chrono::seconds(10)) {
+        std::unique_lock lock(mutex_);
+        return arrived_.wait_for(lock, limit, [&] { return received_ >= count; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    int64_t received_ = 0;
+    std::unique_ptr<ovp::DarwinObserver> observer_;
+    std::string error_;
+};
+
 void fillDomain(const std::string& domain, int64_t keys) {
     ovp::PreferenceStore::update(domain, [&](ovp::Dictionary& settings) {
         for (int64_t i = 0; i < keys; ++i) settings.set("key-" + std::to_string(i), ovp::Value(i));
@@ -98,27 +133,19 @@ BENCHMARK(DarwinPost)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 // From a post to the observer's callback on its own thread.
 void DarwinRoundTrip(benchmark::State& state) {
     BenchRoot root;
-    std::mutex mutex;
-    std::condition_variable arrived;
-    int64_t received = 0;
-    auto observer = ovp::DarwinObserver::observe({"com.example.bench"}, [&](const std::string&) {
-        {
-            std::lock_guard lock(mutex);
-            ++received;
-        }
-        arrived.notify_one();
-    });
-    if (!observer) {
-        state.SkipWithError(observer.error().description.c_str());
+    CountingObserver observer("com.example.bench");
+    if (!observer.error().empty()) {
+        state.SkipWithError(observer.error().c_str());
         return;
     }
     auto& center = ovp::DarwinNotifyCenter::center();
     int64_t sent = 0;
     for (auto _ : state) {
         center.postNotification("com.example.bench");
-        ++sent;
-        std::unique_lock lock(mutex);
-        arrived.wait(lock, [&] { return received == sent; });
+        if (!observer.waitFor(++sent)) {
+            state.SkipWithError("the observer stopped receiving");
+            break;
+        }
     }
     center.clearPostedNotifications();
 }
@@ -128,18 +155,9 @@ BENCHMARK(DarwinRoundTrip)->Unit(benchmark::kMicrosecond);
 // its own when it gets ours: two notifications between two processes per iteration.
 void DarwinRoundTripAcrossProcesses(benchmark::State& state) {
     BenchRoot root;
-    std::mutex mutex;
-    std::condition_variable arrived;
-    int64_t received = 0;
-    auto observer = ovp::DarwinObserver::observe({"com.example.bench.pong"}, [&](const std::string&) {
-        {
-            std::lock_guard lock(mutex);
-            ++received;
-        }
-        arrived.notify_one();
-    });
-    if (!observer) {
-        state.SkipWithError(observer.error().description.c_str());
+    CountingObserver observer("com.example.bench.pong");
+    if (!observer.error().empty()) {
+        state.SkipWithError(observer.error().c_str());
         return;
     }
     int input[2], output[2];
@@ -169,9 +187,7 @@ void DarwinRoundTripAcrossProcesses(benchmark::State& state) {
         int64_t sent = 0;
         for (auto _ : state) {
             center.postNotification("com.example.bench.ping");
-            ++sent;
-            std::unique_lock lock(mutex);
-            if (!arrived.wait_for(lock, std::chrono::seconds(10), [&] { return received == sent; })) {
+            if (!observer.waitFor(++sent)) {
                 state.SkipWithError("notify_echo stopped answering");
                 break;
             }

@@ -70,6 +70,14 @@ void PSSliderTableCell::refreshCellContentsWithSpecifier(const std::shared_ptr<P
     PSControlTableCell::refreshCellContentsWithSpecifier(specifier);
 }
 
+void PSSliderTableCell::controlChanged() {
+    PSControlTableCell::controlChanged();
+    auto slider = std::dynamic_pointer_cast<UISlider>(control());
+    if (!slider) return;
+    const float stored = controlValue().floatValue();
+    if (slider->value() != stored) slider->setValue(stored);
+}
+
 void PSSliderTableCell::setValue(const Value& value) {
     PSControlTableCell::setValue(value);
     if (auto slider = std::dynamic_pointer_cast<UISlider>(control())) slider->setValue(value.floatValue());

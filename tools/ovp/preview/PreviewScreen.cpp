@@ -259,9 +259,16 @@ json preferencesJson(PreviewSession& session) {
         if (!hostPath) {
             file["error"] = hostPath.error().description;
         } else if (FileSystem::exists(*hostPath)) {
+            // Only a regular file is read: a FIFO would block the panel, a folder has no content.
             std::error_code failure;
-            const uintmax_t size = std::filesystem::file_size(*hostPath, failure);
-            if (failure || size > kMaximumShownFileSize) {
+            const auto status = std::filesystem::status(*hostPath, failure);
+            const bool regular = !failure && std::filesystem::is_regular_file(status);
+            const uintmax_t size = regular ? std::filesystem::file_size(*hostPath, failure) : 0;
+            if (failure) {
+                file["error"] = "cannot be read: " + failure.message();
+            } else if (!regular) {
+                file["error"] = "not a regular file, so it is not read";
+            } else if (size > kMaximumShownFileSize) {
                 file["error"] = "too large to show (" + std::to_string(size) + " bytes)";
             } else if (auto content = PropertyList::readFile(*hostPath)) {
                 file["content"] = PreviewScreen::valueJson(*content);

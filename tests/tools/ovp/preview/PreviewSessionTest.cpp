@@ -2,6 +2,7 @@
 // host operations (and refused where a finger could not do them), alerts as modal dialogs, the
 // side panel (notifications, preference file), and the server's Host/Origin rules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -156,6 +157,21 @@ TEST_F(PreviewSessionTest, AFlipReachesThePreferenceFileAndTheNotificationFollow
     EXPECT_EQ(screen["notifications"][0]["name"], "com.test.preview/changed");
     EXPECT_TRUE(std::regex_match(screen["notifications"][0]["time"].get<std::string>(),
                                  std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d)")));
+}
+
+TEST_F(PreviewSessionTest, ThePanelNamesAPreferencePathThatIsNoRegularFileWithoutReadingIt) {
+    auto hostPath = DeviceRoot::hostPath("/User/Library/Preferences/com.test.preview.plist");
+    ASSERT_TRUE(hostPath);
+    std::filesystem::create_directories(hostPath->parent_path());
+    ASSERT_EQ(::mkfifo(hostPath->c_str(), 0600), 0);  // reading it would block the panel
+    json file = session_->screen()["preferences"][0];
+    EXPECT_EQ(file["error"], "not a regular file, so it is not read") << file.dump();
+    EXPECT_TRUE(file["content"].is_null());
+
+    std::filesystem::remove(*hostPath);
+    std::filesystem::create_directory(*hostPath);
+    file = session_->screen()["preferences"][0];
+    EXPECT_EQ(file["error"], "not a regular file, so it is not read") << file.dump();
 }
 
 TEST_F(PreviewSessionTest, AFlipThatCannotBeStoredIsAnErrorMessageAndTheRowShowsTheStoredValue) {
@@ -352,6 +368,7 @@ TEST_F(PreviewSessionTest, SlidersButtonsAndFootersCarryWhatTheirRowsAsk) {
     screen = act({{"type", "slider"}, {"section", steps["section"]}, {"row", steps["row"]}, {"value", 0.6}});
     ASSERT_EQ(screen["ok"], true) << screen.dump();
     EXPECT_DOUBLE_EQ(screen["preferences"][0]["content"]["steps"].get<double>(), 0.5);
+    EXPECT_DOUBLE_EQ(rowTitled(screen, "Steps")["value"].get<double>(), 0.5) << "the thumb sits on the stop";
 
     // A plain slider shows no value and has no segments.
     session_ = std::make_unique<PreviewSession>((bundle_ / "PreviewTest.bundle").string());
