@@ -74,8 +74,9 @@ Status PreviewBundleFiles::install(const Bundle& bundle) {
 }
 
 Status PreviewBundleFiles::install(const std::string& path) {
+    // What is no bundle has nothing to install; opening it says why it is none.
     auto located = PreferenceBundleLocator::locate(path);
-    if (!located) return located.error();
+    if (!located) return success();
     return install(*located->bundle);
 }
 

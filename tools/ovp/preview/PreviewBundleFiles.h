@@ -32,7 +32,8 @@ public:
     // bundle is larger than the limits.
     static Status install(const Bundle& bundle);
     // The same for the bundle at `path` (any form PreferenceBundleLocator takes), before the
-    // Settings app opens it, so its first page's rows find the files.
+    // Settings app opens it, so its first page's rows find the files. Nothing is done (and no
+    // error given) for a path that is no bundle: opening it reports that.
     static Status install(const std::string& path);
 };
 

@@ -185,6 +185,8 @@ TEST_F(PageVerbTest, ImageRowsOfTheExampleGiveTheirPathAndKind) {
         EXPECT_EQ(row["image"]["path"], expected.path) << expected.label;
         EXPECT_EQ(row["image"]["kind"], expected.kind) << expected.label;
         EXPECT_TRUE(row["image"]["id"].is_string()) << expected.label;
+        // Only the header row asks to be filled (contentMode "fill").
+        EXPECT_EQ(row["image"].value("fill", false), std::string(expected.label) == "Header Picture") << expected.label;
         if (expected.width > 0) {
             EXPECT_EQ(row["image"]["width"], expected.width) << expected.label;
             EXPECT_EQ(row["image"]["height"], expected.height) << expected.label;

@@ -47,6 +47,7 @@ function drawMediaCell(node, row) {
   if (icon) icon.remove();
   if (full) {
     node.classList.add("imagerow");
+    if (image.fill) node.classList.add("fill");
     for (const part of node.querySelectorAll(".title, .detail")) part.remove();
     const frame = el("div", "rowpicture");
     frame.appendChild(mediaPicture(image, "picture"));

@@ -1,7 +1,7 @@
 // Browser test of media in the web preview, on the example bundle's Media page: a picture
 // uploaded through an image row's picker (the Saving alert, the file under the device root, the
 // value in the preference panel, the row redrawn with it), the GIF row playing and the video row
-// showing its frame with a badge, the haptic of a firm press, and the image page following the
+// showing its frame with a badge, the in-app browser with its address, the haptic of a firm press, and the image page following the
 // wheel and a drag through its gesture recognisers and springing back.
 // usage: node media.test.cjs --ovp BINARY --bundle FOLDER --out FOLDER
 "use strict";
@@ -79,6 +79,12 @@ harness.run("media", async ({ page, url, root, outDir }) => {
   await waitForLoaded(page, header + " img.picture");
   const shown = await page.$eval(header + " img.picture", (image) => [image.naturalWidth, image.naturalHeight]);
   check(shown[0] === 3 && shown[1] === 2, "the header row does not show the uploaded 3x2 picture: " + shown);
+
+  // The website row opens the in-app browser as a modal sheet with its address; Done closes it.
+  await page.click(".row >> text=Website");
+  await page.waitForSelector('#sheet.shown[data-kind="browser"] .address >> text=https://example.com/exampleprefs');
+  await page.click('#sheet.shown .done');
+  await page.waitForSelector("#sheet:not(.shown)", { state: "attached" });
 
   // A firm press (Alt-click) on the row the bundle watches gives the light haptic tap.
   await page.click(".row >> text=Press Firmly", { modifiers: ["Alt"] });
