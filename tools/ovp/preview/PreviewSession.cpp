@@ -25,6 +25,7 @@
 #include "tools/ovp/preview/PreviewBundleFiles.h"
 #include "tools/ovp/preview/PreviewClock.h"
 #include "tools/ovp/preview/PreviewForceTouch.h"
+#include "tools/ovp/preview/PreviewImagePage.h"
 #include "tools/ovp/preview/PreviewLanguage.h"
 #include "tools/ovp/preview/PreviewPresented.h"
 #include "tools/ovp/preview/PreviewScreen.h"
@@ -119,6 +120,7 @@ bool PreviewSession::openApp() {
         return false;
     }
     UIPreviewHost::reset();
+    PreviewImagePage::releaseTouches();  // fingers on the old app's image page
     app_ = *opened;
     bundle_ = app_->bundle();
     navigation_ = app_->navigationController();
