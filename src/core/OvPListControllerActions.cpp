@@ -365,7 +365,11 @@ void OvPListControllerActions::didFinishPickingMedia(OvPListController& page,
         } else {
             failSave(shown);
         }
-        if (row) self->reloadSpecifier(row);
+        if (row) {
+            // An image row fixes its picture when it is made: the reload makes the row's cell anew.
+            row->removePropertyForKey(PSTableCellKey);
+            self->reloadSpecifier(row);
+        }
         self->setAssociatedValue(kPhotoLibrarySpecifierKey, Value());
     });
 }

@@ -82,7 +82,7 @@ Result<BundleStandIns> BundleStandIns::read(const std::string& hostPath) {
 }
 
 Result<BundleStandIns> BundleStandIns::fromDictionary(const Dictionary& entries, const std::string& name) {
-    static const char* kKeys[] = {"returns", "alert", "url", "push", "present"};
+    static const char* kKeys[] = {"returns", "alert", "url", "push", "present", "forceTouch"};
     for (const auto& [selector, value] : entries) {
         std::string where = "stand-ins " + name + ": \"" + selector + "\"";
         if (selector.empty()) return standInError("stand-ins " + name + ": an empty selector");
@@ -90,7 +90,7 @@ Result<BundleStandIns> BundleStandIns::fromDictionary(const Dictionary& entries,
         if (!entry) return standInError(where + " is not a dictionary");
         for (const auto& [key, field] : *entry) {
             if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
-                return standInError(where + " has \"" + key + "\", which is none of returns, alert, url, push, present");
+                return standInError(where + " has \"" + key + "\", which is none of returns, alert, url, push, present, forceTouch");
         }
         if (entry->contains("alert") && !entry->get("alert").isDictionary())
             return standInError(where + ": `alert` is not a dictionary of title, message and button");
@@ -106,11 +106,21 @@ Result<BundleStandIns> BundleStandIns::fromDictionary(const Dictionary& entries,
         }
         if (entry->contains("push") && (!text(*entry, "push") || text(*entry, "push")->empty()))
             return standInError(where + ": `push` is not a plist name");
+        if (entry->contains("forceTouch") && !entry->get("forceTouch").isBoolean())
+            return standInError(where + ": `forceTouch` is not a boolean");
     }
     BundleStandIns standIns;
     standIns.path_ = name;
     standIns.entries_ = entries;
     return standIns;
+}
+
+std::vector<std::string> BundleStandIns::forceTouchSelectors() const {
+    std::vector<std::string> selectors;
+    for (const auto& [selector, value] : entries_) {
+        if (value.asDictionary() && value.asDictionary()->get("forceTouch").boolValue()) selectors.push_back(selector);
+    }
+    return selectors;
 }
 
 Class* BundleStandIns::makePageClass(Class* pageClass, Host host) const {

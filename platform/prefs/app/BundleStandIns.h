@@ -11,6 +11,8 @@
 //   present  {class, selector, arguments}: the class operation of that name is sent with the
 //            arguments (at most four), and the view controller it answers (an alert the
 //            library builds, say) is presented by the page; anything else is noted
+//   forceTouch  true: the bundle's code watches its page's table for firm presses with a
+//            force-touch recogniser whose action is this selector (the host attaches it)
 // An entry may combine an action with `returns`. Selectors the file does not name keep the
 // Settings app's fallbacks (and their notes).
 //
@@ -56,6 +58,8 @@ public:
     const std::string& path() const { return path_; }
     std::vector<std::string> selectors() const { return entries_.keys(); }
     bool answers(const std::string& selector) const { return entries_.contains(selector); }
+    // The selectors whose entries say `forceTouch`, in the file's order.
+    std::vector<std::string> forceTouchSelectors() const;
 
     // A new page class below `pageClass`, named uniquely, whose instances answer every selector
     // of the file as the file says; nullptr without a page class.

@@ -68,6 +68,8 @@ public:
     std::shared_ptr<PSListController> topPage() const;
     // The fallbacks taken so far, each reported once, in the order they happened.
     const std::vector<std::string>& fallbacks() const { return fallbacks_; }
+    // The stand-in file in use, if any.
+    const std::optional<BundleStandIns>& standIns() const { return standIns_; }
 
     // The bundle's specifier plists (plists whose root has `items`), by name without ".plist",
     // sorted; subfolders are part of the name ("Applications/Instagram").

@@ -18,6 +18,8 @@
 #include "platform/ui/media/UIImagePickerController.h"
 #include "platform/ui/navigation/UIAlertController.h"
 #include "platform/ui/navigation/UINavigationController.h"
+#include "platform/media/image/ImageCodec.h"
+#include "src/cells/OvPImageCell.h"
 #include "src/core/OvPListController.h"
 #include "src/core/OvPListControllerActions.h"
 #include "src/core/OvPPreferenceFile.h"
@@ -30,6 +32,7 @@ namespace {
 using test::item;
 constexpr const char* kDomain = test::CoreTestBundle::kIdentifier;
 constexpr const char* kStore = "/var/mobile/Library/Preferences/com.example.tweak/header.png";
+constexpr const char* kBanner = "/var/mobile/Library/Preferences/com.example.tweak/banner.png";
 
 class OvPListControllerActionsTest : public ::testing::Test {
 protected:
@@ -49,6 +52,8 @@ protected:
             item({{"cell", Value("PSButtonCell")}, {"label", Value("Layout")}, {"key", Value("layoutPage")},
                   {"defaults", Value(kDomain)}, {"default", Value("Second")}, {"pushToPlist", Value(":layout")},
                   {"action", Value("pushToView:")}}),
+            item({{"cell", Value("PSButtonCell")}, {"cellClass", Value("OvPImageCell")}, {"label", Value("Banner")},
+                  {"key", Value("banner")}, {"defaults", Value(kDomain)}, {"storePath", Value(kBanner)}}),
         });
         files.addPage("Second", {item({{"cell", Value("PSSwitchCell")}, {"label", Value("Two")}})}, "Second");
         files.addPage("Third", {item({{"cell", Value("PSSwitchCell")}, {"label", Value("Three")}})}, "Third");
@@ -110,6 +115,30 @@ TEST_F(OvPListControllerActionsTest, APickedPictureIsStoredWithItsExtensionAndRe
     EXPECT_EQ(stored(), Value(std::string(kStore)));
     EXPECT_EQ(test::readText(host(kStore)), "png");
     EXPECT_FALSE(std::filesystem::exists(host(jpg)));
+}
+
+TEST_F(OvPListControllerActionsTest, AnImageRowIsMadeAnewWithThePickedPicture) {
+    auto banner = page->specifiers()[3];
+    auto before = std::dynamic_pointer_cast<OvPImageCell>(page->cachedCellForSpecifier(banner));
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->path(), OvPImageCellMedia::kPlaceholderPath);
+    ASSERT_TRUE(app->tapRow(banner));  // the row's own tap opens the picker
+    auto picker = std::dynamic_pointer_cast<UIImagePickerController>(app->navigationController()->presentedViewController());
+    ASSERT_TRUE(picker);
+    const RgbaImage pixels{2, 1, Bytes{255, 0, 0, 255, 0, 0, 255, 255}};
+    auto png = ImageCodec::encodePng(pixels);
+    ASSERT_TRUE(png);
+    ASSERT_TRUE(picker->hostPickImage(UIImage::imageWithPixels(pixels), PHPhotoLibrary::hostAddImage(*png, "public.png", "PNG")));
+    RunLoop::main().runUntilIdle();
+    auto content = PreferenceStore::read(kDomain);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->get("banner"), Value(std::string(kBanner)));
+    auto after = std::dynamic_pointer_cast<OvPImageCell>(page->cachedCellForSpecifier(banner));
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->path(), kBanner);
+    ASSERT_TRUE(after->image());
+    EXPECT_EQ(after->image()->size().width, 2);
 }
 
 TEST_F(OvPListControllerActionsTest, AStoredValueThatIsNotTheRowsOwnPictureIsLeftAlone) {

@@ -72,6 +72,7 @@ struct Picture {
     std::shared_ptr<UIImage> image;
     std::optional<std::string> path;  // device path of the file it came from
     const char* kind = "still";
+    bool fills = false;  // the picture fills the row, cropped, rather than fitting in it
 };
 
 std::optional<Picture> pictureOf(PSListController& page, const std::shared_ptr<UITableViewCell>& cell) {
@@ -115,6 +116,8 @@ std::optional<Picture> pictureOf(PSListController& page, const std::shared_ptr<U
                        : pictureRow->video()                                     ? "video"
                        : pictureRow->animated()                                  ? "animated"
                                                                                  : "still";
+        auto view = pictureRow->fullImageView();
+        picture.fills = view && view->contentMode() == UIViewContentMode::ScaleAspectFill;
         return picture;
     }
     if (auto objectRow = std::dynamic_pointer_cast<OvPImageCell2>(cell)) {
@@ -146,6 +149,7 @@ Json imageJson(PSListController& page, const std::shared_ptr<UITableViewCell>& c
     out["id"] = id.empty() ? Json(nullptr) : Json(id);
     out["path"] = picture->path ? Json(*picture->path) : Json(nullptr);
     out["kind"] = picture->kind;
+    out["fill"] = picture->fills;
     const CGSize size = picture->image ? picture->image->size() : CGSize{60, 60};
     out["width"] = size.width;
     out["height"] = size.height;

@@ -25,6 +25,7 @@
 #include "platform/ui/text/NSAttributedString.h"
 #include "tools/ovp/preview/PreviewCellEvents.h"
 #include "tools/ovp/preview/PreviewHeaderViews.h"
+#include "tools/ovp/preview/PreviewImagePage.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
 namespace ovp::preview {
@@ -119,6 +120,7 @@ EventResult PreviewEvents::apply(UINavigationController& navigation, const json&
     }
     // A modal dialog takes every touch, as on the device.
     if (alert) return refuse("an alert is shown: choose one of its actions first");
+    if (PreviewImagePage::handles(type)) return PreviewImagePage::apply(navigation, event);
 
     // The stack the shown page is in: a presented one, or the app's.
     auto presentedStack = std::dynamic_pointer_cast<UINavigationController>(presented);

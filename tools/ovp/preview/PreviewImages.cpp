@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/ui/drawing/UIImage.h"
+#include "tools/ovp/preview/PreviewAnimatedPng.h"
 
 namespace ovp::preview {
 
@@ -22,6 +23,20 @@ std::string PreviewImages::idFor(const std::shared_ptr<UIImage>& image) {
 std::optional<Bytes> PreviewImages::pngFor(std::string_view id) {
     auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& kept) { return kept.id == id; });
     if (found == kept_.end()) return std::nullopt;
+    // An animated picture plays in the page as it does on the device.
+    if (found->image->isAnimated()) {
+        std::vector<RgbaImage> frames;
+        for (const auto& frame : found->image->images()) {
+            if (frames.size() >= kMaximumFrames) break;
+            if (frame) frames.push_back(fitted(frame->pixels(), kMaximumSide));
+        }
+        auto durations = found->image->frameDurations();
+        if (durations.empty() && !frames.empty()) durations.assign(frames.size(), found->image->duration() / frames.size());
+        const int loops = found->image->loopCount();
+        if (auto animated = PreviewAnimatedPng::encode(frames, durations, loops > 0 ? static_cast<uint32_t>(loops) : 0)) {
+            return std::move(*animated);
+        }
+    }
     auto encoded = ImageCodec::encodePng(fitted(found->image->pixels(), kMaximumSide));
     if (!encoded) return std::nullopt;
     return std::move(*encoded);

@@ -3,6 +3,8 @@
 // picture as PNG, encoded with the platform's image codec. The same picture keeps its id while it
 // is kept; the newest kMaximumKept pictures are kept, so a long session stays bounded. Pictures
 // larger than kMaximumSide pixels on a side are served scaled down (the page shows them small).
+// An animated picture is served as an animated PNG of its first kMaximumFrames frames, so the
+// page plays it; a still one as a PNG.
 //
 // Main thread only (the screen is built there and the server hands image requests there).
 #pragma once
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/Value.h"
 #include "platform/media/image/ImageCodec.h"
@@ -28,6 +31,7 @@ class PreviewImages {
 public:
     static constexpr size_t kMaximumKept = 256;
     static constexpr uint32_t kMaximumSide = 1024;
+    static constexpr size_t kMaximumFrames = 256;
 
     // The picture's id; empty for no picture or an empty one.
     std::string idFor(const std::shared_ptr<UIImage>& image);

@@ -282,6 +282,12 @@ json PreviewPresented::describe(const std::shared_ptr<UIViewController>& control
     return out;
 }
 
+json PreviewPresented::passing(const std::shared_ptr<UIViewController>& first,
+                               const std::shared_ptr<UIViewController>& last, PreviewImages& images) {
+    if (!first || first == last || !std::dynamic_pointer_cast<UIAlertController>(first)) return nullptr;
+    return describe(first, images);
+}
+
 std::optional<EventResult> PreviewPresented::apply(const std::shared_ptr<UIViewController>& presented,
                                                    const json& event) {
     const std::string type = event.value("type", std::string());

@@ -56,6 +56,10 @@ public:
     static const char* kindOf(const std::shared_ptr<UIViewController>& controller);
 
     static nlohmann::json describe(const std::shared_ptr<UIViewController>& controller, PreviewImages& images);
+    // The alert shown right after an act when it is gone once the run loop has run (a progress
+    // alert a quick save took down), so the page can show it in passing; null otherwise.
+    static nlohmann::json passing(const std::shared_ptr<UIViewController>& first,
+                                  const std::shared_ptr<UIViewController>& last, PreviewImages& images);
 
     // Applies an event while `presented` is shown. Nothing when the event goes to the presented
     // page's rows, bar or back button (the caller applies it to that page).

@@ -36,6 +36,8 @@
 #include "platform/ui/app/FBSSystemService.h"
 #include "platform/ui/app/UIPasteboard.h"
 #include "tools/ovp/preview/PreviewHeaderViews.h"
+#include "tools/ovp/preview/PreviewForceTouch.h"
+#include "tools/ovp/preview/PreviewImagePage.h"
 #include "tools/ovp/preview/PreviewImages.h"
 #include "tools/ovp/preview/PreviewLanguage.h"
 #include "tools/ovp/preview/PreviewPeekPages.h"
@@ -481,6 +483,7 @@ json PreviewScreen::build(PreviewSession& session) {
     screen["alert"] = nullptr;
     screen["peek"] = nullptr;
     screen["presented"] = nullptr;
+    screen["imagePage"] = nullptr;
     if (navigation) {
         auto top = navigation->topViewController();
         screen["navigation"] = navigationJson(*navigation, top);
@@ -492,6 +495,7 @@ json PreviewScreen::build(PreviewSession& session) {
         // The alert's own field, as before the presented model: the same object.
         if (std::dynamic_pointer_cast<UIAlertController>(presented)) screen["alert"] = screen["presented"];
         screen["peek"] = peekJson(session.images());
+        screen["imagePage"] = PreviewImagePage::describe(*navigation, session.images());
         if (auto page = topPage(*navigation)) screen["header"] = json::parse(PreviewCells::header(*page).dump());
     }
     json notifications = json::array();
@@ -522,6 +526,7 @@ json PreviewScreen::build(PreviewSession& session) {
                             {"target", sent.target ? json(sent.target->absoluteString()) : json(nullptr)}});
     }
     screen["restarts"] = std::move(restarts);
+    screen["haptics"] = PreviewForceTouch::haptics();
     screen["clock"] = {{"seconds", session.clockSeconds()}};
     json languages = json::array();
     if (auto bundle = session.bundle()) languages = PreviewLanguage::bundleLanguages(*bundle);

@@ -17,6 +17,7 @@
 #include "platform/foundation/loop/DispatchQueue.h"
 #include "tools/ovp/preview/LoopbackHttpServer.h"
 #include "tools/ovp/preview/PreviewPage.h"
+#include "tools/ovp/preview/PreviewPageFiles.h"
 #include "tools/ovp/preview/PreviewSearch.h"
 #include "tools/ovp/preview/PreviewSession.h"
 
@@ -162,10 +163,9 @@ void PreviewServer::installRoutes() {
         response.setContent(std::string(file->content), file->contentType);
     };
     server_->get("/", servePageFile);
-    server_->get("/preview.css", servePageFile);
-    server_->get("/preview.js", servePageFile);
-    server_->get("/peek.js", servePageFile);
-    server_->get("/peek.css", servePageFile);
+    for (const EmbeddedFile& file : embeddedFiles()) {
+        if (file.name != "preview.html") server_->get("/" + std::string(file.name), servePageFile);
+    }
     server_->get("/api/screen", [this](const HttpRequest&, HttpResponse& response) {
         sendJson(response, onMainThread([this] { return session_.screen(); }));
     });

@@ -22,9 +22,13 @@
 #include "platform/ui/navigation/UINavigationController.h"
 #include "platform/ui/tables/NSIndexPath.h"
 #include "platform/ui/tables/UITableView.h"
+#include "tools/ovp/preview/PreviewBundleFiles.h"
 #include "tools/ovp/preview/PreviewClock.h"
 #include "tools/ovp/preview/PreviewColorCells.h"
+#include "tools/ovp/preview/PreviewForceTouch.h"
+#include "tools/ovp/preview/PreviewImagePage.h"
 #include "tools/ovp/preview/PreviewLanguage.h"
+#include "tools/ovp/preview/PreviewPresented.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
 namespace ovp::preview {
@@ -108,12 +112,17 @@ bool PreviewSession::openApp() {
     SettingsApp::Options appOptions;
     appOptions.plistName = options_.plistName;
     appOptions.standInsFile = options_.standInsFile;
+    // Rows find the bundle's own files where a package puts them on a device.
+    if (auto installed = PreviewBundleFiles::install(bundlePath_); !installed) {
+        report("the bundle's files are not on the device: " + installed.error().description, true);
+    }
     auto opened = SettingsApp::open(bundlePath_, appOptions);
     if (!opened) {
         report("the bundle " + bundlePath_ + " does not load: " + opened.error().description, true);
         return false;
     }
     UIPreviewHost::reset();
+    PreviewImagePage::releaseTouches();  // fingers on the old app's image page
     app_ = *opened;
     bundle_ = app_->bundle();
     navigation_ = app_->navigationController();
@@ -260,13 +269,19 @@ std::optional<EventResult> PreviewSession::applyPanelEvent(const nlohmann::json&
 
 nlohmann::json PreviewSession::handleEvent(const nlohmann::json& event) {
     std::optional<EventResult> result = applyPanelEvent(event);
+    // The bundle's code watches its pages for firm presses where its stand-ins say so.
+    if (navigation_ && app_ && app_->standIns()) PreviewForceTouch::attach(*navigation_, app_->standIns()->forceTouchSelectors());
     if (!result) {
         result = navigation_ ? PreviewEvents::apply(*navigation_, event) : EventResult::refused("no page is open");
     }
+    // An alert the act put up and what runs next took down (a "Saving" alert) still showed.
+    auto shownFirst = navigation_ ? PreviewPresented::top(*navigation_) : nullptr;
     RunLoop::main().runUntilIdle();
     followRelaunch();
     reportWriteFailures();
     nlohmann::json answer = screen();
+    answer["passed"] = navigation_ ? PreviewPresented::passing(shownFirst, PreviewPresented::top(*navigation_), images_)
+                                   : nlohmann::json(nullptr);
     answer["ok"] = result->ok();
     if (!result->ok()) answer["error"] = result->reason();
     return answer;

@@ -42,6 +42,7 @@
 #include "platform/ui/host/UIHost.h"
 #include "src/previews/OvPListControllerForceTouch.h"
 #include "tools/ovp/DeviceRootOption.h"
+#include "tools/ovp/preview/PreviewBundleFiles.h"
 #include "tools/ovp/VerbRegistry.h"
 #include "tools/ovp/preview/PreviewCells.h"
 #include "tools/ovp/preview/PreviewColorCells.h"
@@ -182,6 +183,10 @@ void run(const PageOptions& options) {
     if (!options.plist.empty()) appOptions.plistName = options.plist;
     if (!options.standIns.empty()) appOptions.standInsFile = options.standIns;
     preview::PreviewColorCells::install();  // the colour component's rows, as the preview has them
+    // The bundle's files on the device first, as a package installs them, for rows naming them.
+    if (auto installed = preview::PreviewBundleFiles::install(options.bundle); !installed) {
+        std::fprintf(stderr, "note: the bundle's files are not on the device: %s\n", installed.error().description.c_str());
+    }
     auto opened = SettingsApp::open(options.bundle, appOptions);
     if (!opened) throw CommandError("page: " + opened.error().description);
     auto app = *opened;

@@ -172,6 +172,50 @@ TEST_F(PageVerbTest, TheVersionRowShowsTheInstalledVersionFromThePackageDatabase
     EXPECT_EQ(installed["detail"], "1.2.0") << installed.dump();
 }
 
+// The image rows of the example's Media page: the resolved path and kind of each of the three
+// image cells, the bundle's own GIF and video found where the bundle is installed on the device.
+TEST_F(PageVerbTest, ImageRowsOfTheExampleGiveTheirPathAndKind) {
+    const std::string example = quoted(std::filesystem::path(OVP_SOURCE_DIR) / "examples/ExamplePrefs");
+    json media = pageJson(example + " --plist Media");
+    const std::string bundle = "/Library/PreferenceBundles/ExamplePrefs.bundle/";
+    const std::string placeholder =
+        "/System/Library/PrivateFrameworks/PhotoLibraryServices.framework/PLEmptyAlbum@2x~iphone.png";
+    struct Expected {
+        const char* label;
+        const char* cellClass;
+        std::string path;
+        const char* kind;
+        double width, height;
+    };
+    const Expected table[] = {
+        {"Header Picture", "OvPImageCell", placeholder, "placeholder", 0, 0},
+        {"Badge", "OvPSideImageCell", placeholder, "placeholder", 0, 0},
+        {"Spinner", "OvPImageCell", bundle + "media/spinner.gif", "animated", 48, 32},
+        {"Clip", "OvPImageCell", bundle + "media/clip.mp4", "video", 32, 24},
+        {"Icon", "OvPImageCell2", bundle + "icon@2x.png", "still", 29, 29},
+    };
+    for (const Expected& expected : table) {
+        const json* found = nullptr;
+        for (const json& row : media["rows"]) {
+            if (row["label"] == expected.label) found = &row;
+        }
+        ASSERT_TRUE(found) << expected.label;
+        const json& row = *found;
+        EXPECT_EQ(row["class"], expected.cellClass) << expected.label;
+        ASSERT_TRUE(row["image"].is_object()) << row.dump();
+        EXPECT_EQ(row["image"]["path"], expected.path) << expected.label;
+        EXPECT_EQ(row["image"]["kind"], expected.kind) << expected.label;
+        EXPECT_TRUE(row["image"]["id"].is_string()) << expected.label;
+        // Only the header row asks to be filled (contentMode "fill").
+        EXPECT_EQ(row["image"].value("fill", false), std::string(expected.label) == "Header Picture") << expected.label;
+        if (expected.width > 0) {
+            EXPECT_EQ(row["image"]["width"], expected.width) << expected.label;
+            EXPECT_EQ(row["image"]["height"], expected.height) << expected.label;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "root/Library/PreferenceBundles/ExamplePrefs.bundle/media/clip.mp4"));
+}
+
 TEST_F(PageVerbTest, DeveloperAvatarsFromAnAvatarServer) {
     test::LocalHttpServer server;
     std::atomic<int> hits{0};

@@ -28,6 +28,7 @@ async function send(event) {
     const screen = await response.json();
     if (!screen.ok && screen.error) console.warn("preview:", screen.error);
     show(screen, true, number);
+    if (screen.passed && typeof showPassing === "function") showPassing(screen.passed);
     return screen;
   } catch (failure) {
     console.warn("preview: the server did not answer", failure);
@@ -259,6 +260,7 @@ function drawLibraryCell(node, row, inert) {
   const cell = row.cell;
   if (!cell) return;
   if (cell.class) node.dataset.cellClass = cell.class;
+  if (typeof drawMediaCell === "function") drawMediaCell(node, row);
   const draws = cell.draws;
   const title = node.querySelector(".title");
   if (draws && draws.kind === "developer") {
@@ -502,6 +504,7 @@ function drawScreen(screen) {
   drawGroups(content, screen.groups, false);
   if (screen.header) content.prepend(headerNode(screen.header));
   if (screen.page) drawPeekPage(content, screen.page);  // an opened preview page (peek.js)
+  if (screen.imagePage && typeof drawImagePage === "function") drawImagePage(content, screen.imagePage);
   content.scrollTop = scroll;
   const peek = document.getElementById("peek");
   peek.className = screen.peek ? "shown" : "";
@@ -575,6 +578,7 @@ function drawPanel(screen) {
            (r.status ? r.status : (r.error || "pending")));
   drawList("#restarts", screen.restarts, (r) => "home screen restart (" + r.reason + ")" +
            (r.target ? ", then open " + r.target : ""));
+  if (typeof drawHaptics === "function") drawHaptics(screen);
   if (screen.clock) document.getElementById("clock").textContent = screen.clock.seconds.toFixed(1);
   const menu = document.getElementById("language");
   const languages = screen.language ? screen.language.available : [];

@@ -45,3 +45,5 @@ ovp_browser_test(avatars)
 ovp_browser_test(support)
 # Peek and pop: the colour page in the card, its quick actions, Open, the changelog folding.
 ovp_browser_test(peek)
+# Media: picking a picture for an image row, GIF and video rows, the firm press haptic, the image page.
+ovp_browser_test(media)
