@@ -1001,15 +1001,22 @@ bool UITableView::hostTapRow(const std::shared_ptr<NSIndexPath>& indexPath) {
     return true;
 }
 
-bool UITableView::hostDeleteRow(const std::shared_ptr<NSIndexPath>& indexPath) {
-    if (!validIndexPath(indexPath) || !canReceiveTouches()) return false;
+bool UITableView::hostCanDeleteRow(const std::shared_ptr<NSIndexPath>& indexPath) {
+    if (!validIndexPath(indexPath)) return false;
     auto self = std::static_pointer_cast<UITableView>(shared_from_this());
     auto source = dataSource();
     if (!source || !source->canEditRowAtIndexPath(*this, indexPath)) return false;
     auto tableDelegate = delegate();
     const auto style = tableDelegate ? tableDelegate->editingStyleForRowAtIndexPath(*this, indexPath)
                                      : UITableViewCellEditingStyle::Delete;
-    if (style != UITableViewCellEditingStyle::Delete) return false;
+    return style == UITableViewCellEditingStyle::Delete;
+}
+
+bool UITableView::hostDeleteRow(const std::shared_ptr<NSIndexPath>& indexPath) {
+    if (!canReceiveTouches() || !hostCanDeleteRow(indexPath)) return false;
+    auto self = std::static_pointer_cast<UITableView>(shared_from_this());
+    auto source = dataSource();
+    if (!source) return false;
     source->commitEditingStyle(*this, UITableViewCellEditingStyle::Delete, indexPath);
     return true;
 }

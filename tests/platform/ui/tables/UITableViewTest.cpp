@@ -2,6 +2,7 @@
 // deletions as a device runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/ui/views/UILabel.h"
@@ -296,11 +297,18 @@ TEST_F(UITableViewTest, TappingARowRunsTheSelectionAsADeviceDoes) {
 
 TEST_F(UITableViewTest, SwipeToDeleteCommitsThroughTheDataSource) {
     table->layoutIfNeeded();
+    EXPECT_TRUE(table->hostCanDeleteRow(at(0, 1)));
     ASSERT_TRUE(table->hostDeleteRow(at(0, 1)));
     EXPECT_EQ(model->log.back(), "commit Color");
     EXPECT_EQ(visibleTitles(), (std::vector<std::string>{"Enabled", "Size", "About"}));
     model->editable = false;
+    // Asking commits nothing; a row the data source keeps offers no Delete.
+    model->log.clear();
+    EXPECT_FALSE(table->hostCanDeleteRow(at(0, 0)));
     EXPECT_FALSE(table->hostDeleteRow(at(0, 0)));
+    EXPECT_TRUE(std::none_of(model->log.begin(), model->log.end(),
+                             [](const std::string& entry) { return entry.rfind("commit", 0) == 0; }));
+    EXPECT_FALSE(table->hostCanDeleteRow(at(9, 0)));
 }
 
 TEST_F(UITableViewTest, TitledHeadersTakeRoomAndGetViews) {
