@@ -24,6 +24,7 @@
 #include "tools/ovp/preview/PreviewPresented.h"
 #include "platform/ui/text/NSAttributedString.h"
 #include "tools/ovp/preview/PreviewCellEvents.h"
+#include "tools/ovp/preview/PreviewDeletion.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
 namespace ovp::preview {
@@ -140,7 +141,7 @@ EventResult PreviewEvents::apply(UINavigationController& navigation, const json&
         return doneOr(items[*index]->hostPress(), "the bar button is disabled");
     }
 
-    static constexpr const char* kRowTypes[] = {"tap", "switch", "slider", "segment", "text", "longPress", "firmPress"};
+    static constexpr const char* kRowTypes[] = {"tap", "switch", "slider", "segment", "text", "longPress", "firmPress", "delete"};
     if (std::find(std::begin(kRowTypes), std::end(kRowTypes), type) == std::end(kRowTypes) &&
         !PreviewCellEvents::handles(type)) {
         return refuse("unknown event type \"" + type + "\"");
@@ -159,6 +160,9 @@ EventResult PreviewEvents::apply(UINavigationController& navigation, const json&
 
     if (type == "tap") {
         return doneOr(PreviewScreen::activeTable(navigation)->hostTapRow(indexPath), refused);
+    }
+    if (type == "delete") {
+        return PreviewDeletion::apply(*PreviewScreen::activeTable(navigation), indexPath, rowName(*section, *row));
     }
     if (type == "switch") {
         auto toggle = PreviewScreen::controlOf<UISwitch>(cell);

@@ -196,8 +196,8 @@ void PreviewServer::installRoutes() {
         response.set_content(std::string(file->content), file->contentType);
     };
     server_->Get("/", servePageFile);
-    server_->Get("/preview.css", servePageFile);
-    server_->Get("/preview.js", servePageFile);
+    // Every embedded style sheet and script under its name (PreviewPage knows which exist).
+    server_->Get(R"(/[A-Za-z0-9_-]{1,64}\.(css|js))", servePageFile);
     server_->Get("/api/screen", [this](const httplib::Request&, httplib::Response& response) {
         sendJson(response, onMainThread([this] { return session_.screen(); }));
     });

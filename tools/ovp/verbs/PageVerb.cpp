@@ -10,14 +10,15 @@
 //    "header": null or {"lines": [...], "height", "styles"},
 //    "rows": [{"index", "group", "cell", "cellType", "label", "key", "value", "height",
 //              "hidden", "enabled", "class", "detail", "textColor", "accessoryKeys",
-//              "image", "draws"}, ...],
+//              "image", "draws", "deletable"}, ...],
 //    "fallbacks": [...]}
 // `height` is null for a row of the standard height; `hidden` is true for a row of height 0.
 // `class` is the cell class the row got, `detail` the text on its right, `textColor` its
 // title colour when the page gave it one, `accessoryKeys` the value cell's key bar, `image`
 // null or {"id", "path", "kind": still|animated|video|placeholder, "width", "height"} (the
 // id names the picture within this output), `draws` what the library's cells draw besides
-// (see PreviewCells). Avatars the rows fetch are waited for (a few seconds at most);
+// (see PreviewCells), `deletable` whether a swipe on the row offers Delete (an editable list's
+// unlocked rows). Avatars the rows fetch are waited for (a few seconds at most);
 // --avatar-server points the developer services at a server of one's own (offline use).
 // A list or segment row also carries "valueTitle" (the title its value shows), a group row its
 // "footer". The text form shows the same: the title beside the value, the footer under the group
@@ -42,6 +43,7 @@
 #include "tools/ovp/DeviceRootOption.h"
 #include "tools/ovp/VerbRegistry.h"
 #include "tools/ovp/preview/PreviewCells.h"
+#include "tools/ovp/preview/PreviewDeletion.h"
 
 namespace ovp::cli {
 namespace {
@@ -130,6 +132,7 @@ json describeRow(PSListController& page, const std::shared_ptr<PSSpecifier>& row
     auto path = page.indexPathForSpecifier(row);
     if (path && page.table()) cell = page.cellForRowAtIndexPath(*page.table(), path);
     out.update(preview::PreviewCells::describe(page, cell, imageId));
+    out["deletable"] = path && page.table() && preview::PreviewDeletion::deletable(*page.table(), path);
     if (row->cellType() == PSGroupCell) {
         const Value& footer = row->propertyForKey(PSFooterTextGroupKey);
         out["footer"] = footer.isString() ? json(*footer.asString()) : json(nullptr);
