@@ -39,3 +39,5 @@ endfunction()
 ovp_browser_test(preview)
 # The library's cells: header, developer rows, key bar, callout, swatch, date picker.
 ovp_browser_test(cells)
+# The backup pages: create prompt, pasteboard import, item page, share sheet, restore, delete.
+ovp_browser_test(backups)
