@@ -94,6 +94,8 @@ void PreviewSession::open() {
     openedAt_ = RunLoop::main().now();
     if (!options_.language.empty()) PreviewLanguage::apply(options_.language);
     DarwinNotifyCenter::center().setPostHook([this](const std::string& name) { recordNotification(name); });
+    // Once per session, however often it is opened.
+    NotificationCenter::defaultCenter().removeObserver(this, OvPListController::kReloadSettingsNotification);
     NotificationCenter::defaultCenter().addObserver(
         this, OvPListController::kReloadSettingsNotification, nullptr,
         [this](const Notification& posted) { recordNotification(posted.name, "process"); });

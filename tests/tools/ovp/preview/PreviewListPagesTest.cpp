@@ -159,6 +159,7 @@ TEST_F(PreviewListPagesTest, AnEditableListsFreeRowsAreDeletableAndItsLockedOnes
 }
 
 TEST_F(PreviewListPagesTest, TheReloadNotificationShowsInThePanelAsInProcess) {
+    session_->open();  // opened again, it still records each post once
     NotificationCenter::defaultCenter().postNotificationName(OvPListController::kReloadSettingsNotification);
     NotificationCenter::defaultCenter().postNotificationName("SomethingElse");
     const json notifications = session_->screen()["notifications"];
