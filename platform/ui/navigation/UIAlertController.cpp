@@ -107,8 +107,10 @@ Value UIAlertController::valueForKey(std::string_view key) const {
 bool UIAlertController::hostChooseAction(const std::shared_ptr<UIAlertAction>& action) {
     if (!action || !action->isEnabled() || !presentingViewController()) return false;
     if (std::find(actions_.begin(), actions_.end(), action) == actions_.end()) return false;
+    // The alert lives until its handler has run, as on the device, so that a handler reading
+    // the alert's text fields through a weak reference finds them after the dismissal.
     auto self = std::static_pointer_cast<UIAlertController>(shared_from_this());
-    dismissViewControllerAnimated(true, [action] { action->runHandler(); });
+    dismissViewControllerAnimated(true, [self, action] { action->runHandler(); });
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/views/CALayer.h"
 #include "platform/ui/text/TextMeasurement.h"
@@ -458,27 +460,39 @@ void UITableView::layoutSubviews() {
     }
     const CGRect visible = bounds();
 
-    std::set<Key> wanted;
-    for (const SectionRecord& section : layout_) {
-        for (size_t row = 0; row < section.rowHeights.size(); ++row) {
-            const CGRect rect{0, section.rowOffsets[row], width, section.rowHeights[row]};
-            if (rect.intersects(visible)) wanted.insert({section.section, static_cast<int64_t>(row)});
+    auto wantedKeys = [&] {
+        std::set<Key> keys;
+        for (const SectionRecord& section : layout_) {
+            for (size_t row = 0; row < section.rowHeights.size(); ++row) {
+                const CGRect rect{0, section.rowOffsets[row], width, section.rowHeights[row]};
+                if (rect.intersects(visible)) keys.insert({section.section, static_cast<int64_t>(row)});
+            }
         }
-    }
+        return keys;
+    };
+    std::set<Key> wanted = wantedKeys();
     auto tableDelegate = delegate();
+    // The cells that left the visible part are taken out first and handed back afterwards:
+    // handing one back (a field in it that was being edited ends its edit and stores its value)
+    // may reload the table, which would pull the cells from under a walk over them.
+    std::vector<std::pair<Key, LiveCell>> retired;
     for (auto entry = liveCells_.begin(); entry != liveCells_.end();) {
         if (wanted.contains(entry->first)) {
             ++entry;
             continue;
         }
-        auto cell = entry->second.cell;
-        const bool displayed = entry->second.displayed;
-        const Key key = entry->first;
+        retired.emplace_back(entry->first, entry->second);
         entry = liveCells_.erase(entry);
-        if (displayed && tableDelegate) {
-            tableDelegate->didEndDisplayingCell(*this, cell, NSIndexPath::indexPathForRow(key.second, key.first));
+    }
+    for (const auto& [key, live] : retired) {
+        if (live.displayed && tableDelegate) {
+            tableDelegate->didEndDisplayingCell(*this, live.cell, NSIndexPath::indexPathForRow(key.second, key.first));
         }
-        recycleCell(cell);
+        recycleCell(live.cell);
+    }
+    if (!layoutValid_) {
+        computeLayout();
+        wanted = wantedKeys();
     }
     for (const Key& key : wanted) {
         auto cell = requestCell(key);
@@ -987,15 +1001,22 @@ bool UITableView::hostTapRow(const std::shared_ptr<NSIndexPath>& indexPath) {
     return true;
 }
 
-bool UITableView::hostDeleteRow(const std::shared_ptr<NSIndexPath>& indexPath) {
-    if (!validIndexPath(indexPath) || !canReceiveTouches()) return false;
+bool UITableView::hostCanDeleteRow(const std::shared_ptr<NSIndexPath>& indexPath) {
+    if (!validIndexPath(indexPath)) return false;
     auto self = std::static_pointer_cast<UITableView>(shared_from_this());
     auto source = dataSource();
     if (!source || !source->canEditRowAtIndexPath(*this, indexPath)) return false;
     auto tableDelegate = delegate();
     const auto style = tableDelegate ? tableDelegate->editingStyleForRowAtIndexPath(*this, indexPath)
                                      : UITableViewCellEditingStyle::Delete;
-    if (style != UITableViewCellEditingStyle::Delete) return false;
+    return style == UITableViewCellEditingStyle::Delete;
+}
+
+bool UITableView::hostDeleteRow(const std::shared_ptr<NSIndexPath>& indexPath) {
+    if (!canReceiveTouches() || !hostCanDeleteRow(indexPath)) return false;
+    auto self = std::static_pointer_cast<UITableView>(shared_from_this());
+    auto source = dataSource();
+    if (!source) return false;
     source->commitEditingStyle(*this, UITableViewCellEditingStyle::Delete, indexPath);
     return true;
 }

@@ -227,6 +227,9 @@ public:
     // source lets the row be edited and its editing style is Delete, commitEditingStyle with
     // Delete. True when it was committed.
     bool hostDeleteRow(const std::shared_ptr<NSIndexPath>& indexPath);
+    // Whether a swipe on the row offers Delete: the data source lets it be edited and its
+    // editing style is Delete (what hostDeleteRow asks before it commits).
+    bool hostCanDeleteRow(const std::shared_ptr<NSIndexPath>& indexPath);
     // A tap on the row's detail button.
     bool hostTapAccessory(const std::shared_ptr<NSIndexPath>& indexPath);
 

@@ -39,6 +39,7 @@
 #include "src/services/OvPRemoteImageLoader.h"
 #include "src/views/OvPAccessoryView.h"
 #include "src/views/OvPHeaderView.h"
+#include "tools/ovp/preview/PreviewListPages.h"
 
 namespace ovp::preview {
 namespace {
@@ -252,6 +253,7 @@ Json PreviewCells::describe(PSListController& page, const std::shared_ptr<UITabl
     out["accessoryKeys"] = keys;
     out["image"] = cell ? imageJson(page, cell, imageId) : Json(nullptr);
     out["draws"] = drawsJson(cell);
+    if (out["draws"].is_null()) out["draws"] = PreviewListPages::draws(page, cell);
     return out;
 }
 

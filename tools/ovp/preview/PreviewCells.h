@@ -1,8 +1,9 @@
 // PreviewCells: what a decorated row shows, as JSON, for `ovp page --json` and the web
 // preview alike: the cell class actually used, the detail text on the right, the title colour,
 // the value cell's key bar, the row's picture (an id the host resolves, the file it came
-// from, its kind and size, whether it fills its row), and what the library's cells draw beyond the platform's parts
-// (developer lines and brand mark, the callout dot, the colour swatch, the date picker). Also
+// from, its kind and size, whether it fills its row), and what the library's cells draw beyond
+// the platform's parts (developer lines and brand mark, the callout dot, the colour swatch, the
+// date picker, the colour choice list's swatch, see PreviewListPages). Also
 // the page's header view and tint.
 //
 // Main thread only (cells and pages live there).

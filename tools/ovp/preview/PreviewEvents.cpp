@@ -26,6 +26,7 @@
 #include "tools/ovp/preview/PreviewCellEvents.h"
 #include "tools/ovp/preview/PreviewHeaderViews.h"
 #include "tools/ovp/preview/PreviewImagePage.h"
+#include "tools/ovp/preview/PreviewDeletion.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
 namespace ovp::preview {
@@ -148,7 +149,7 @@ EventResult PreviewEvents::apply(UINavigationController& navigation, const json&
         return table ? PreviewHeaderViews::tap(*table, event) : refuse("the page has no table");
     }
 
-    static constexpr const char* kRowTypes[] = {"tap", "switch", "slider", "segment", "text", "longPress", "firmPress"};
+    static constexpr const char* kRowTypes[] = {"tap", "switch", "slider", "segment", "text", "longPress", "firmPress", "delete"};
     if (std::find(std::begin(kRowTypes), std::end(kRowTypes), type) == std::end(kRowTypes) &&
         !PreviewCellEvents::handles(type)) {
         return refuse("unknown event type \"" + type + "\"");
@@ -167,6 +168,9 @@ EventResult PreviewEvents::apply(UINavigationController& navigation, const json&
 
     if (type == "tap") {
         return doneOr(PreviewScreen::activeTable(navigation)->hostTapRow(indexPath), refused);
+    }
+    if (type == "delete") {
+        return PreviewDeletion::apply(*PreviewScreen::activeTable(navigation), indexPath, rowName(*section, *row));
     }
     if (type == "switch") {
         auto toggle = PreviewScreen::controlOf<UISwitch>(cell);

@@ -3,7 +3,8 @@
 // UISlider::hostMoveTo, UITextField typing, UIAlertController::hostChooseAction, ...).
 //
 // An event is a JSON object with a "type" ("tap", "switch", "slider", "segment", "text",
-// "alert", "alertText", "back", "bar", "longPress", "firmPress", and for the peek a firm press shows
+// "alert", "alertText", "back", "bar", "longPress", "firmPress", "delete" (a swipe-to-delete
+// confirmed, PreviewDeletion), and for the peek a firm press shows
 // "peekPop", "peekRelease", "peekAction"; the library's cells add "accessoryKey", "datePicked" and
 // "dateDone", see PreviewCellEvents; "header" taps a foldable section's header, PreviewHeaderViews)
 // and the fields that type needs: "section" and "row"

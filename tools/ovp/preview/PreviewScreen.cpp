@@ -33,6 +33,7 @@
 #include "platform/ui/tables/UITableViewCell.h"
 #include "platform/ui/controls/UITextField.h"
 #include "tools/ovp/preview/PreviewCells.h"
+#include "tools/ovp/preview/PreviewDeletion.h"
 #include "platform/ui/app/FBSSystemService.h"
 #include "platform/ui/app/UIPasteboard.h"
 #include "tools/ovp/preview/PreviewHeaderViews.h"
@@ -170,6 +171,8 @@ json rowJson(PSListController* page, const std::shared_ptr<NSIndexPath>& indexPa
     row["cell"] = page ? json::parse(PreviewCells::describe(*page, cell, imageId).dump()) : json(nullptr);
     row["cellClass"] = cell->className();
     row["title"] = labelText(cell->textLabel());
+    // The title's line limit (0: as many as it needs), as the row's `numberOfLines` sets it.
+    row["lines"] = cell->textLabel() ? cell->textLabel()->numberOfLines() : 1;
     row["detail"] = labelText(cell->detailTextLabel());
     auto imageView = cell->imageView();
     row["image"] = imageView && imageView->image() != nullptr;
@@ -394,7 +397,9 @@ json PreviewScreen::groupsJson(UITableView& tableView, PSListController* page, P
             auto indexPath = NSIndexPath::indexPathForRow(row, section);
             const CGFloat height = table->rectForRowAtIndexPath(indexPath).height();
             if (!(height > 0)) continue;  // collapsed rows are not on the screen
-            rows.push_back(rowJson(page, indexPath, height, shownCell(*table, indexPath), images));
+            json entry = rowJson(page, indexPath, height, shownCell(*table, indexPath), images);
+            entry["deletable"] = PreviewDeletion::deletable(*table, indexPath);
+            rows.push_back(std::move(entry));
         }
         group["rows"] = std::move(rows);
         groups.push_back(std::move(group));
@@ -500,7 +505,8 @@ json PreviewScreen::build(PreviewSession& session) {
     }
     json notifications = json::array();
     for (const auto& posted : session.notifications()) {
-        notifications.push_back({{"name", posted.name}, {"seconds", posted.seconds}, {"time", posted.time}});
+        notifications.push_back(
+            {{"name", posted.name}, {"seconds", posted.seconds}, {"time", posted.time}, {"center", posted.center}});
     }
     screen["notifications"] = std::move(notifications);
     screen["preferences"] = preferencesJson(session);

@@ -11,6 +11,7 @@
 #include "platform/foundation/loop/RunLoop.h"
 #include "platform/foundation/net/HttpActivity.h"
 #include "platform/foundation/notify/DarwinNotifyCenter.h"
+#include "platform/foundation/notify/NotificationCenter.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "platform/foundation/text/Base64.h"
 #include "platform/prefs/app/SettingsApp.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/tables/NSIndexPath.h"
 #include "platform/ui/tables/UITableView.h"
 #include "tools/ovp/preview/PreviewBundleFiles.h"
+#include "src/core/OvPListController.h"
 #include "tools/ovp/preview/PreviewClock.h"
 #include "tools/ovp/preview/PreviewColorCells.h"
 #include "tools/ovp/preview/PreviewForceTouch.h"
@@ -83,6 +85,7 @@ PreviewSession::PreviewSession(std::string bundlePath, Options options)
 
 PreviewSession::~PreviewSession() {
     DarwinNotifyCenter::center().setPostHook({});
+    NotificationCenter::defaultCenter().removeObserver(this);
     HttpActivity::setObserver({});
 }
 
@@ -96,6 +99,11 @@ void PreviewSession::open() {
     openedAt_ = RunLoop::main().now();
     if (!options_.language.empty()) PreviewLanguage::apply(options_.language);
     DarwinNotifyCenter::center().setPostHook([this](const std::string& name) { recordNotification(name); });
+    // Once per session, however often it is opened.
+    NotificationCenter::defaultCenter().removeObserver(this, OvPListController::kReloadSettingsNotification);
+    NotificationCenter::defaultCenter().addObserver(
+        this, OvPListController::kReloadSettingsNotification, nullptr,
+        [this](const Notification& posted) { recordNotification(posted.name, "process"); });
     HttpActivity::setObserver([this](const HttpActivity::Finished& finished) {
         Request request{finished.method, withoutCredentials(finished.url), finished.status, finished.error,
                         wallClockTime()};
@@ -301,11 +309,11 @@ void PreviewSession::reportWriteFailures() {
     }
 }
 
-void PreviewSession::recordNotification(const std::string& name) {
+void PreviewSession::recordNotification(const std::string& name, const char* center) {
     const double seconds = RunLoop::main().now() - openedAt_;
     std::lock_guard lock(mutex_);
     if (notifications_.size() >= kMaximumNotifications) notifications_.erase(notifications_.begin());
-    notifications_.push_back({name, seconds, wallClockTime()});
+    notifications_.push_back({name, seconds, wallClockTime(), center});
 }
 
 std::vector<PreviewSession::PostedNotification> PreviewSession::notifications() const {

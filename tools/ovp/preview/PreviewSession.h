@@ -58,6 +58,9 @@ public:
         std::string name;
         double seconds = 0;  // since the session opened, on the run loop's clock
         std::string time;    // the wall-clock time of the post, "HH:MM:SS.mmm" UTC
+        // "darwin" for the system-wide center, "process" for the library's in-process
+        // "kOvPReloadSettings" (posted after a restore).
+        std::string center = "darwin";
     };
     struct Request {
         std::string method;
@@ -104,7 +107,7 @@ public:
     const std::string& bundlePath() const { return bundlePath_; }
 
     // Safe from any thread: the notify center's hook calls it on the posting thread.
-    void recordNotification(const std::string& name);
+    void recordNotification(const std::string& name, const char* center = "darwin");
     std::vector<PostedNotification> notifications() const;
     std::vector<Request> requests() const;
 

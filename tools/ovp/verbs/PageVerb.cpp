@@ -10,7 +10,7 @@
 //    "header": null or {"lines": [...], "height", "styles"},
 //    "rows": [{"index", "group", "cell", "cellType", "label", "key", "value", "height",
 //              "hidden", "enabled", "class", "detail", "textColor", "accessoryKeys",
-//              "image", "draws", "peek"}, ...],
+//              "image", "draws", "peek", "deletable"}, ...],
 //    "fallbacks": [...]}
 // `height` is null for a row of the standard height; `hidden` is true for a row of height 0.
 // `class` is the cell class the row got, `detail` the text on its right, `textColor` its
@@ -18,7 +18,9 @@
 // null or {"id", "path", "kind": still|animated|video|placeholder, "width", "height"} (the
 // id names the picture within this output), `draws` what the library's cells draw besides
 // (see PreviewCells), `peek` the class of the page a firm press on the row builds (null for
-// none: the firm-press routing, asked without building the page). Avatars the rows fetch are waited for (a few seconds at most);
+// none: the firm-press routing, asked without building the page), `deletable` whether a swipe
+// on the row offers Delete (an editable list's unlocked rows). Avatars the rows fetch are waited
+// for (a few seconds at most);
 // --avatar-server points the developer services at a server of one's own (offline use).
 // A list or segment row also carries "valueTitle" (the title its value shows), a group row its
 // "footer". The text form shows the same: the title beside the value, the footer under the group
@@ -46,6 +48,7 @@
 #include "tools/ovp/VerbRegistry.h"
 #include "tools/ovp/preview/PreviewCells.h"
 #include "tools/ovp/preview/PreviewColorCells.h"
+#include "tools/ovp/preview/PreviewDeletion.h"
 
 namespace ovp::cli {
 namespace {
@@ -137,6 +140,7 @@ json describeRow(PSListController& page, const std::shared_ptr<PSSpecifier>& row
     // Asked once the cell is made: some routes look at the row's cell or its target.
     auto peek = OvPListControllerForceTouch::previewClassForSpecifier(page, row);
     out["peek"] = peek ? json(*peek) : json(nullptr);
+    out["deletable"] = path && page.table() && preview::PreviewDeletion::deletable(*page.table(), path);
     if (row->cellType() == PSGroupCell) {
         const Value& footer = row->propertyForKey(PSFooterTextGroupKey);
         out["footer"] = footer.isString() ? json(*footer.asString()) : json(nullptr);

@@ -48,6 +48,25 @@ TEST_F(UIAlertControllerTest, HandlersRunAfterTheAlertIsDismissed) {
     EXPECT_FALSE(sheet->hostChooseAction(copy));  // a dismissed alert takes no more taps
 }
 
+// A prompt's handler reads the typed text through a weak reference to the alert: the alert is
+// still there when the handler runs, though nothing else holds it any more.
+TEST_F(UIAlertControllerTest, AHandlerFindsItsAlertAfterTheLastOtherOwnerLetGo) {
+    auto prompt = UIAlertController::alertControllerWithTitle("Create New Backup:", "Backup Name",
+                                                              UIAlertControllerStyle::Alert);
+    prompt->addTextFieldWithConfigurationHandler([](UITextField& field) { field.setText("Mine"); });
+    std::weak_ptr<UIAlertController> weakPrompt = prompt;
+    std::string typed = "(no alert)";
+    prompt->addAction(UIAlertAction::actionWithTitle("Create Backup", UIAlertActionStyle::Default, [&](const auto&) {
+        if (auto alert = weakPrompt.lock()) typed = alert->textFields().front()->text();
+    }));
+    page->presentViewController(prompt, true);
+    ASSERT_TRUE(prompt->hostChooseActionTitled("Create Backup"));
+    prompt.reset();
+    runNextTurn();
+    EXPECT_EQ(typed, "Mine");
+    EXPECT_TRUE(weakPrompt.expired()) << "the alert is let go once its handler ran";
+}
+
 TEST_F(UIAlertControllerTest, AnAlertWithoutEnabledActionsCannotBeClosed) {
     auto alert = UIAlertController::alertControllerWithTitle("Policy", "Text", UIAlertControllerStyle::Alert);
     page->presentViewController(alert, true);

@@ -2,6 +2,7 @@
 // deletions as a device runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/ui/views/UILabel.h"
@@ -193,6 +194,46 @@ TEST_F(UITableViewTest, ReloadQueuesCellsForReuse) {
     EXPECT_EQ(table->queuedCellCount("Cell"), 2u);
 }
 
+// A row scrolled away whose going reloads the table (a field in it ends its edit and its page
+// stores the value and reloads): the table lays out the reloaded rows, with no stale cell.
+class ReloadingOnEnd : public ListModel {
+    OVP_CLASS(ReloadingOnEnd, ListModel)
+public:
+    bool reloaded = false;
+    void didEndDisplayingCell(UITableView& table, const std::shared_ptr<UITableViewCell>&,
+                              const std::shared_ptr<NSIndexPath>& indexPath) override {
+        log.push_back("end " + title(indexPath));
+        if (!reloaded) {
+            reloaded = true;
+            rows = {{"Fresh", "Other"}, {"Last"}};
+            table.reloadData();
+        }
+    }
+};
+OVP_DEFINE_CLASS(ReloadingOnEnd) {}
+
+TEST_F(UITableViewTest, ACellWhoseEndReloadsTheTableLeavesAConsistentLayout) {
+    auto reloading = std::make_shared<ReloadingOnEnd>();
+    reloading->rows = {{"One", "Two", "Three", "Four"}, {"Five", "Six"}};
+    table->setDataSource(reloading);
+    table->setDelegate(reloading);
+    table->setFrame({0, 0, 320, 100});
+    table->layoutIfNeeded();
+    ASSERT_EQ(table->visibleRows().size(), 3u);
+    // Scrolling two rows further sends "One" and "Two" back; the first reloads the table.
+    table->setContentOffset({0, 88});
+    table->layoutIfNeeded();
+    EXPECT_TRUE(reloading->reloaded);
+    std::vector<std::string> shown;
+    for (const auto& row : table->visibleRows()) {
+        ASSERT_NE(row.cell, nullptr);
+        shown.push_back(*row.cell->textLabel()->text());
+        EXPECT_EQ(*row.cell->textLabel()->text(), reloading->title(row.indexPath));
+    }
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "Last");
+}
+
 // As a settings page does it: one kept cell per row, handed back on every request.
 class KeptCells : public ListModel {
     OVP_CLASS(KeptCells, ListModel)
@@ -256,11 +297,18 @@ TEST_F(UITableViewTest, TappingARowRunsTheSelectionAsADeviceDoes) {
 
 TEST_F(UITableViewTest, SwipeToDeleteCommitsThroughTheDataSource) {
     table->layoutIfNeeded();
+    EXPECT_TRUE(table->hostCanDeleteRow(at(0, 1)));
     ASSERT_TRUE(table->hostDeleteRow(at(0, 1)));
     EXPECT_EQ(model->log.back(), "commit Color");
     EXPECT_EQ(visibleTitles(), (std::vector<std::string>{"Enabled", "Size", "About"}));
     model->editable = false;
+    // Asking commits nothing; a row the data source keeps offers no Delete.
+    model->log.clear();
+    EXPECT_FALSE(table->hostCanDeleteRow(at(0, 0)));
     EXPECT_FALSE(table->hostDeleteRow(at(0, 0)));
+    EXPECT_TRUE(std::none_of(model->log.begin(), model->log.end(),
+                             [](const std::string& entry) { return entry.rfind("commit", 0) == 0; }));
+    EXPECT_FALSE(table->hostCanDeleteRow(at(9, 0)));
 }
 
 TEST_F(UITableViewTest, TitledHeadersTakeRoomAndGetViews) {

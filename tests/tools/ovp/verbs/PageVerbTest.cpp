@@ -111,6 +111,27 @@ TEST_F(PageVerbTest, HiddenAndDisabledRowsAndOtherPlists) {
     EXPECT_EQ(timer["rows"].size(), 20u);
 }
 
+// An editable list offers Delete on its rows but not on its locked ones (here the backup list
+// as a bundle's first page: its buttons are locked); a plain page offers it on none.
+TEST_F(PageVerbTest, DeletableRowsOfAnEditableList) {
+    test::writeText(folder_ / "List.bundle/Info.plist",
+                    "{ CFBundleIdentifier = com.test.list; CFBundleExecutable = List;"
+                    " NSPrincipalClass = OvPBackupListViewController; }");
+    test::writeText(folder_ / "List.bundle/Root.plist", "{ title = List; items = ( ); }");
+    json list = pageJson(quoted(folder_ / "List.bundle"));
+    std::map<std::string, bool> deletable;
+    for (const json& row : list["rows"]) deletable[row["label"].get<std::string>()] = row["deletable"].get<bool>();
+    EXPECT_EQ(deletable, (std::map<std::string, bool>{{"Backup Options", false},
+                                                      {"Create New Backup", false},
+                                                      {"Import From Pasteboard", false},
+                                                      {"Existing Backups", false},
+                                                      {"No Backups Found", true}}))
+        << list.dump(1);
+
+    json plain = pageJson(fixture("10-ablaze/Preferences"));
+    for (const json& row : plain["rows"]) EXPECT_EQ(row["deletable"], false) << row.dump();
+}
+
 TEST_F(PageVerbTest, TextFormPrintsOneLinePerRow) {
     ASSERT_EQ(page(fixture("07-photicon")), 0) << error();
     std::string text = output();

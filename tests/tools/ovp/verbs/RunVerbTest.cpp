@@ -1,10 +1,12 @@
 // `ovp run` through the built binary on the example bundle: one screen line per event with the
 // screen the preview would show, the page's clock moved only by "advance", a language chosen by
-// --lang, and a bad event reported in its line and in the exit status.
+// --lang, and a bad event reported in its line and in the exit status. A swipe-to-delete
+// removes a backup and a locked row refuses it.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +89,45 @@ TEST_F(RunVerbTest, AnEventThatCannotApplyIsReportedInItsLineAndTheExitStatus) {
     EXPECT_NE(screens[0]["error"].get<std::string>().find("no row 9 of group 9"), std::string::npos);
     EXPECT_EQ(screens[1]["ok"], true);
     EXPECT_NE(error().find("1 of 2 events could not apply"), std::string::npos) << error();
+}
+
+// Swipe-to-delete for scripts: the backup list's backups carry "deletable" and take "delete";
+// its locked rows refuse it.
+TEST_F(RunVerbTest, DeleteRemovesABackupAndALockedRowRefusesIt) {
+    EXPECT_EQ(run(R"([{"type": "switch", "section": 0, "row": 0},
+                      {"type": "tap", "section": 3, "row": 2},
+                      {"type": "tap", "section": 0, "row": 0},
+                      {"type": "alertText", "index": 0, "text": "Mine"},
+                      {"type": "alert", "index": 0},
+                      {"type": "delete", "section": 1, "row": 0},
+                      {"type": "delete", "section": 0, "row": 0}])"),
+              1);
+    const auto screens = lines();
+    ASSERT_EQ(screens.size(), 7u);
+    for (size_t index = 0; index < 6; ++index) EXPECT_EQ(screens[index]["ok"], true) << screens[index].dump();
+    auto rowTitled = [](const json& screen, const std::string& title) -> json {
+        for (const json& group : screen["groups"]) {
+            for (const json& candidate : group["rows"]) {
+                if (candidate["title"] == title) return candidate;
+            }
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(screens[1]["navigation"]["title"], "Backups");
+    EXPECT_EQ(rowTitled(screens[1], "Create New Backup")["deletable"], false);
+    const json mine = rowTitled(screens[4], "Mine");
+    ASSERT_TRUE(mine.is_object()) << screens[4].dump();
+    EXPECT_EQ(mine["deletable"], true);
+    EXPECT_EQ(mine["section"], 1);
+    EXPECT_TRUE(rowTitled(screens[5], "Mine").is_null()) << "the deleted backup's row is still shown";
+    EXPECT_EQ(screens[6]["ok"], false);
+    EXPECT_NE(screens[6]["error"].get<std::string>().find("cannot be deleted"), std::string::npos) << screens[6]["error"];
+    EXPECT_TRUE(rowTitled(screens[6], "Create New Backup").is_object());
+    bool found = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_ / "root")) {
+        found = found || entry.path().filename() == "Mine.plist";
+    }
+    EXPECT_FALSE(found) << "Mine.plist is still on the device root";
 }
 
 TEST_F(RunVerbTest, LangShowsTheBundlesOtherLanguage) {

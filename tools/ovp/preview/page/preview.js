@@ -97,6 +97,7 @@ function drawRow(row, inert) {
     const title = el("div", "title", row.title);
     if (row.textColor && row.textColor !== "#000000") title.style.color = row.textColor;
     if (row.alignment) title.style.textAlign = row.alignment;
+    if (row.lines !== undefined && row.lines !== 1) wrapTitle(title, row.lines);
     node.appendChild(title);
   }
   if (row.kind === "switch") {
@@ -136,6 +137,7 @@ function drawRow(row, inert) {
   if (row.accessory === "disclosure") node.appendChild(el("span", "chevron"));
   if (row.accessory === "checkmark") node.appendChild(el("span", "check"));
   if (inert) return node;
+  if (row.deletable) drawDeleteControl(node, row);
   if (row.kind === "plain" || row.kind === "missing") {
     const still = ["PSStaticTextCell", "PSTitleValueCell", "PSGroupCell"].includes(row.cellType);
     if (row.enabled && !still) node.classList.add("tappable");
@@ -288,6 +290,8 @@ function drawLibraryCell(node, row, inert) {
     if (draws.alpha !== undefined) swatch.style.opacity = Math.max(draws.alpha, 0.05);
     swatch.setAttribute("aria-label", draws.color || "no colour");
     node.appendChild(swatch);
+  } else if (draws && draws.kind === "choiceSwatch") {
+    drawChoiceSwatch(node, draws);
   }
   const field = node.querySelector("input[type=text]");
   if (!field || inert) return;
@@ -552,7 +556,8 @@ function drawPanel(screen) {
   screen.messages.forEach((m) => messages.appendChild(el("div", "message" + (m.error ? " error" : ""), m.text)));
   if (!messages.childNodes.length) messages.appendChild(el("div", "empty", "none"));
   drawList("#notifications", screen.notifications,
-           (n) => n.time + "  " + n.name + "  (+" + n.seconds.toFixed(2) + " s)", (n) => n.name);
+           (n) => n.time + "  " + n.name + (n.center === "process" ? "  (in-process)" : "") +
+                  "  (+" + n.seconds.toFixed(2) + " s)", (n) => n.name);
   document.querySelectorAll("#notifications li").forEach((item) => item.classList.add("notification"));
   const files = document.querySelector("#preferences .list");
   files.replaceChildren();

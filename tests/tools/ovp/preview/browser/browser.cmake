@@ -47,3 +47,5 @@ ovp_browser_test(support)
 ovp_browser_test(peek)
 # Media: picking a picture for an image row, GIF and video rows, the firm press haptic, the image page.
 ovp_browser_test(media)
+# The backup pages: create prompt, pasteboard import, item page, share sheet, restore, delete.
+ovp_browser_test(backups)
