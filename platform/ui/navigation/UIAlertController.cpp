@@ -107,8 +107,10 @@ Value UIAlertController::valueForKey(std::string_view key) const {
 bool UIAlertController::hostChooseAction(const std::shared_ptr<UIAlertAction>& action) {
     if (!action || !action->isEnabled() || !presentingViewController()) return false;
     if (std::find(actions_.begin(), actions_.end(), action) == actions_.end()) return false;
+    // The alert lives until its handler has run, as on the device: a handler reads the alert's
+    // fields through a weak reference, and nothing else may hold the alert once it is dismissed.
     auto self = std::static_pointer_cast<UIAlertController>(shared_from_this());
-    dismissViewControllerAnimated(true, [action] { action->runHandler(); });
+    dismissViewControllerAnimated(true, [self, action] { action->runHandler(); });
     return true;
 }
 
