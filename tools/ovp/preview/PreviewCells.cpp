@@ -38,6 +38,7 @@
 #include "src/services/OvPRemoteImageLoader.h"
 #include "src/views/OvPAccessoryView.h"
 #include "src/views/OvPHeaderView.h"
+#include "tools/ovp/preview/PreviewFonts.h"
 
 namespace ovp::preview {
 namespace {
@@ -247,6 +248,8 @@ Json PreviewCells::describe(PSListController& page, const std::shared_ptr<UITabl
     out["accessoryKeys"] = keys;
     out["image"] = cell ? imageJson(page, cell, imageId) : Json(nullptr);
     out["draws"] = drawsJson(cell);
+    // Faces from downloaded font files, which the page loads from /api/font.
+    out["fonts"] = PreviewFonts::describe(cell);
     return out;
 }
 

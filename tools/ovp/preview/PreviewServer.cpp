@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/loop/DispatchQueue.h"
+#include "tools/ovp/preview/PreviewFonts.h"
 #include "tools/ovp/preview/PreviewPage.h"
 #include "tools/ovp/preview/PreviewSearch.h"
 #include "tools/ovp/preview/PreviewSession.h"
@@ -190,7 +191,7 @@ void PreviewServer::installRoutes() {
         response.set_header("Cache-Control", "no-store");
         response.set_header("Content-Security-Policy",
                             "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
-                            "img-src 'self' data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+                            "img-src 'self' data:; font-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
         response.set_header("X-Frame-Options", "DENY");
         response.set_header("X-Content-Type-Options", "nosniff");
         response.set_content(std::string(file->content), file->contentType);
@@ -198,6 +199,7 @@ void PreviewServer::installRoutes() {
     server_->Get("/", servePageFile);
     server_->Get("/preview.css", servePageFile);
     server_->Get("/preview.js", servePageFile);
+    server_->Get("/fonts.js", servePageFile);
     server_->Get("/api/screen", [this](const httplib::Request&, httplib::Response& response) {
         sendJson(response, onMainThread([this] { return session_.screen(); }));
     });
@@ -215,6 +217,17 @@ void PreviewServer::installRoutes() {
             response.set_header("X-Content-Type-Options", "nosniff");
             response.set_content(std::string(png->value().begin(), png->value().end()), "image/png");
         }
+    });
+    // A downloaded font file of the fonts folder, for the page's @font-face (PreviewFonts).
+    server_->Get(R"(/api/font/(.*))", [](const httplib::Request& request, httplib::Response& response) {
+        auto file = PreviewFonts::fontFile(request.matches[1]);
+        if (!file) {
+            refuse(response, 404, "no such font");
+            return;
+        }
+        response.set_header("Cache-Control", "no-store");
+        response.set_header("X-Content-Type-Options", "nosniff");
+        response.set_content(std::move(file->bytes), file->contentType);
     });
     server_->Post("/api/event", [this](const httplib::Request& request, httplib::Response& response) {
         json event = json::parse(request.body, nullptr, false);

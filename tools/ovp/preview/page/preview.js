@@ -134,6 +134,7 @@ function drawRow(row, inert) {
   }
   if (row.accessory === "disclosure") node.appendChild(el("span", "chevron"));
   if (row.accessory === "checkmark") node.appendChild(el("span", "check"));
+  if (typeof drawRowFonts === "function") drawRowFonts(node, row);
   if (inert) return node;
   if (row.kind === "plain" || row.kind === "missing") {
     const still = ["PSStaticTextCell", "PSTitleValueCell", "PSGroupCell"].includes(row.cellType);
