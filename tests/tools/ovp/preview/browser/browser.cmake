@@ -39,3 +39,5 @@ endfunction()
 ovp_browser_test(preview)
 # The library's cells: header, developer rows, key bar, callout, swatch, date picker.
 ovp_browser_test(cells)
+# Copy To and the long press, the policy prompt and its clock, custom fonts and Add Font.
+ovp_browser_test(copy)
