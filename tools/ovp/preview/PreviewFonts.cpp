@@ -13,7 +13,9 @@
 #include "platform/ui/text/UIFont.h"
 #include "platform/ui/views/UILabel.h"
 #include "src/appearance/UIFontCustomFont.h"
+#include "platform/ui/navigation/UINavigationController.h"
 #include "src/pages/OvListFontsController.h"
+#include "tools/ovp/preview/PreviewSession.h"
 
 namespace ovp::preview {
 namespace {
@@ -78,6 +80,16 @@ std::optional<PreviewFonts::File> PreviewFonts::fontFile(const std::string& name
     auto faces = CTFontManagerCreateFontDescriptorsFromURL(Url::fileURLWithPath(path.string()));
     if (!faces || faces->empty()) return std::nullopt;
     return File{std::string(bytes->begin(), bytes->end()), contentTypeOf(name)};
+}
+
+void PreviewFonts::reportDownloadFailures(PreviewSession& session) {
+    auto navigation = session.navigationController();
+    if (!navigation) return;
+    for (const auto& controller : navigation->viewControllers()) {
+        auto page = std::dynamic_pointer_cast<OvListFontsController>(controller);
+        if (!page || page->isDownloading() || page->lastDownloadFailure().empty()) continue;
+        session.report("Add Font stored nothing: " + page->lastDownloadFailure(), true);
+    }
 }
 
 PreviewFonts::Json PreviewFonts::labelFont(const std::shared_ptr<UILabel>& label) {

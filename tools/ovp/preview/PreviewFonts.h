@@ -9,7 +9,8 @@
 // refused, so nothing outside the folder is reached through one), at most the fonts page's size
 // limit, and one that reads as a font. Anything else is answered 404 by the server.
 //
-// Safe from any thread: it reads files and the font registry only.
+// Safe from any thread (it reads files and the font registry only), but for
+// reportDownloadFailures, which looks at the pages on the main thread.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,8 @@ class UITableViewCell;
 }  // namespace ovp
 
 namespace ovp::preview {
+
+class PreviewSession;
 
 class PreviewFonts {
 public:
@@ -46,6 +49,10 @@ public:
     static bool isServableName(const std::string& name);
     // "font/ttf", "font/otf" or "font/collection" by the name's extension.
     static const char* contentTypeOf(const std::string& name);
+
+    // Why a fonts page's last "Add Font" stored nothing, as an error message of the session: the
+    // page itself only closes its progress alert, which tells an author nothing.
+    static void reportDownloadFailures(PreviewSession& session);
 };
 
 }  // namespace ovp::preview

@@ -23,6 +23,7 @@
 #include "platform/ui/tables/NSIndexPath.h"
 #include "platform/ui/tables/UITableView.h"
 #include "tools/ovp/preview/PreviewClock.h"
+#include "tools/ovp/preview/PreviewFonts.h"
 #include "tools/ovp/preview/PreviewLanguage.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
@@ -198,7 +199,10 @@ bool PreviewSession::checkForEdits() {
     return rebuild();
 }
 
-nlohmann::json PreviewSession::screen() { return PreviewScreen::build(*this); }
+nlohmann::json PreviewSession::screen() {
+    PreviewFonts::reportDownloadFailures(*this);
+    return PreviewScreen::build(*this);
+}
 
 std::optional<EventResult> PreviewSession::applyPanelEvent(const nlohmann::json& event) {
     const std::string type = event.is_object() ? event.value("type", std::string()) : std::string();

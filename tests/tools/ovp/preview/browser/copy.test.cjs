@@ -93,9 +93,8 @@ async function copyRows(page) {
   check(!stored.includes('"enabled1"'), "the long press copied other rows too: " + stored);
 }
 
-async function addFont(page, fontServer) {
-  const address = "http://127.0.0.1:" + fontServer.address().port + "/DejaVuSans.ttf";
-  await openPage(page, "Font", "Font");
+// "Add Font" with the address typed into its prompt; waits for the request in the log.
+async function download(page, address, status) {
   await page.click("#navright .barbutton >> text=Add Font");
   await page.waitForSelector("#modal.shown .fields input");
   check((await page.textContent("#modal .atitle")) === "Add Custom Font:", "the Add Font prompt has another title");
@@ -107,9 +106,20 @@ async function addFont(page, fontServer) {
     await page.waitForTimeout(100);
   }
   await page.click("#modal .actions button >> text=Download");
+  await page.waitForFunction(([wanted, code]) => [...document.querySelectorAll("#requests li")]
+    .some((item) => item.textContent.includes("GET " + wanted) && item.textContent.endsWith(" " + code)), [address, status]);
+  await page.waitForFunction(() => !document.querySelector("#modal.shown"));
+}
+
+async function addFont(page, fontServer) {
+  const base = "http://127.0.0.1:" + fontServer.address().port + "/";
+  await openPage(page, "Font", "Font");
+  // A failed download stores nothing; the page only closes its alert, the panel says why.
+  await download(page, base + "Missing.ttf", 404);
+  await page.waitForSelector("#messages .message.error >> text=Add Font stored nothing");
+  check(!fs.existsSync(path.join(root, "var/mobile/Documents/OvPreferences/fonts/Missing.ttf")), "the 404 page was stored");
   // The download shows in the request log, and the new face on the page.
-  await page.waitForFunction((wanted) => [...document.querySelectorAll("#requests li")]
-    .some((item) => item.textContent.includes("GET " + wanted) && item.textContent.includes(" 200")), address);
+  await download(page, base + "DejaVuSans.ttf", 200);
   const listed = '.row .title[data-font-file="DejaVuSans.ttf"]';
   await page.waitForSelector(listed);
   check((await page.textContent(listed)) === "DejaVuSans", "the fonts page lists " + (await page.textContent(listed)));
@@ -191,9 +201,11 @@ async function policy(page) {
 
 let url;
 let outDir;
+let root;
 harness.run("copy", async (context) => {
   url = context.url;
   outDir = context.outDir;
+  root = context.root;
   const fontServer = await startFontServer();
   try {
     await copyRows(context.page);
