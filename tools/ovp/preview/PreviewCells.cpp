@@ -40,6 +40,7 @@
 #include "src/views/OvPAccessoryView.h"
 #include "src/views/OvPHeaderView.h"
 #include "tools/ovp/preview/PreviewListPages.h"
+#include "tools/ovp/preview/PreviewFonts.h"
 
 namespace ovp::preview {
 namespace {
@@ -254,6 +255,8 @@ Json PreviewCells::describe(PSListController& page, const std::shared_ptr<UITabl
     out["image"] = cell ? imageJson(page, cell, imageId) : Json(nullptr);
     out["draws"] = drawsJson(cell);
     if (out["draws"].is_null()) out["draws"] = PreviewListPages::draws(page, cell);
+    // Faces from downloaded font files, which the page loads from /api/font.
+    out["fonts"] = PreviewFonts::describe(cell);
     return out;
 }
 

@@ -33,8 +33,8 @@ public:
     // "#RRGGBB", or null for no colour.
     static Json hex(const std::shared_ptr<UIColor>& color);
 
-    // The row fields: class, detail, textColor, accessoryKeys, image, and `draws` (null for a
-    // row the platform draws alone). A null cell gives nulls and an empty key list.
+    // The row fields: class, detail, textColor, accessoryKeys, image, `draws` (null for a
+    // row the platform draws alone) and `fonts` (PreviewFonts::describe). A null cell gives nulls and an empty key list.
     static Json describe(PSListController& page, const std::shared_ptr<UITableViewCell>& cell, const ImageId& imageId);
 
     // The page's header view: {"lines": [...], "height": points}, or null.

@@ -16,6 +16,7 @@
 
 #include "platform/foundation/loop/DispatchQueue.h"
 #include "tools/ovp/preview/LoopbackHttpServer.h"
+#include "tools/ovp/preview/PreviewFonts.h"
 #include "tools/ovp/preview/PreviewPage.h"
 #include "tools/ovp/preview/PreviewPageFiles.h"
 #include "tools/ovp/preview/PreviewSearch.h"
@@ -157,7 +158,7 @@ void PreviewServer::installRoutes() {
         response.setHeader("Cache-Control", "no-store");
         response.setHeader("Content-Security-Policy",
                             "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
-                            "img-src 'self' data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
+                            "img-src 'self' data:; font-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'");
         response.setHeader("X-Frame-Options", "DENY");
         response.setHeader("X-Content-Type-Options", "nosniff");
         response.setContent(std::string(file->content), file->contentType);
@@ -183,6 +184,17 @@ void PreviewServer::installRoutes() {
             response.setHeader("X-Content-Type-Options", "nosniff");
             response.setContent(std::string(png->value().begin(), png->value().end()), "image/png");
         }
+    });
+    // A downloaded font file of the fonts folder, for the page's @font-face (PreviewFonts).
+    server_->get(R"(/api/font/(.*))", [](const HttpRequest& request, HttpResponse& response) {
+        auto file = PreviewFonts::fontFile(request.matches.at(1));
+        if (!file) {
+            refuse(response, 404, "no such font");
+            return;
+        }
+        response.setHeader("Cache-Control", "no-store");
+        response.setHeader("X-Content-Type-Options", "nosniff");
+        response.setContent(std::move(file->bytes), file->contentType);
     });
     server_->post("/api/event", [this](const HttpRequest& request, HttpResponse& response) {
         json event = json::parse(request.body, nullptr, false);

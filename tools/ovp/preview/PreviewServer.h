@@ -1,8 +1,9 @@
 // PreviewServer: the web preview's HTTP server (LoopbackHttpServer), bound to 127.0.0.1 only.
 //
-//   GET  /            the preview page; /preview.css and /preview.js its style and script
+//   GET  /            the preview page; /preview.css, /preview.js and /fonts.js its style and scripts
 //   GET  /api/screen  the current screen as JSON
 //   GET  /api/image/ID  a picture the screen names by id, as PNG (PreviewImages)
+//   GET  /api/font/NAME a font file of the shared fonts folder the screen names (PreviewFonts)
 //   POST /api/event   applies a user's act (JSON body, see PreviewEvents); answers the new screen
 //   GET  /api/search  settings search: ?q=TEXT answers the matching rows (PreviewSearch)
 //   POST /api/open    opens the page of a search match (JSON body); answers the new screen

@@ -29,6 +29,7 @@
 #include "tools/ovp/preview/PreviewColorCells.h"
 #include "tools/ovp/preview/PreviewForceTouch.h"
 #include "tools/ovp/preview/PreviewImagePage.h"
+#include "tools/ovp/preview/PreviewFonts.h"
 #include "tools/ovp/preview/PreviewLanguage.h"
 #include "tools/ovp/preview/PreviewPresented.h"
 #include "tools/ovp/preview/PreviewScreen.h"
@@ -219,6 +220,7 @@ bool PreviewSession::checkForEdits() {
 
 nlohmann::json PreviewSession::screen() {
     followRelaunch();
+    PreviewFonts::reportDownloadFailures(*this);
     return PreviewScreen::build(*this);
 }
 

@@ -1,7 +1,8 @@
 // `ovp page BUNDLE [--plist NAME] [--root DIR] [--json] [--standins FILE]`: opens a preference bundle in the
 // headless Settings app and prints its first page (or the named plist's page): per row, in
 // display order, its group, cell type, label, key, current value (the page's own read, on
-// the device root), height and enabled state. The fallbacks the app took for the bundle's
+// the device root), height and enabled state (the row's own `enabled` and its cell's, which the
+// page switches off for rows it disables). The fallbacks the app took for the bundle's
 // missing code go to standard error as "note:" lines. A --root folder that does not exist
 // yet is created (and said on stderr).
 //
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -107,7 +109,7 @@ json toJson(const Value& value, int depth = 0) {
 bool showsValue(PSCellType type) { return type != PSGroupCell && type != PSButtonCell && type != PSStaticTextCell; }
 
 json describeRow(PSListController& page, const std::shared_ptr<PSSpecifier>& row, size_t index,
-                 const preview::PreviewCells::ImageId& imageId) {
+                 const preview::PreviewCells::ImageId& imageId, bool cellDisabled) {
     json out = json::object();
     out["index"] = index;
     auto group = page.groupOfSpecifier(row);
@@ -125,7 +127,7 @@ json describeRow(PSListController& page, const std::shared_ptr<PSSpecifier>& row
     out["height"] = hasHeight ? toJson(Value(height.doubleValue())) : json(nullptr);
     out["hidden"] = hasHeight && height.doubleValue() == 0;
     const Value& enabled = row->propertyForKey(PSEnabledKey);
-    out["enabled"] = enabled.isNull() || enabled.boolValue();
+    out["enabled"] = !cellDisabled && (enabled.isNull() || enabled.boolValue());
     // A list of choices (validValues or a data source): its values, titles and the title shown.
     if (!row->values().empty()) {
         out["values"] = toJson(Value(row->values()));
@@ -202,6 +204,13 @@ void run(const PageOptions& options) {
     out["bundle"] = identifier ? json(*identifier) : json(nullptr);
     out["tint"] = preview::PreviewCells::tint(*page);
     out["header"] = preview::PreviewCells::header(*page);
+    // Rows the page disabled (a group toggle, a refused policy) have their cells switched off;
+    // making the cells again refreshes them from their rows, so that state is read first.
+    std::set<const PSSpecifier*> disabled;
+    for (const auto& row : page->specifiers()) {
+        auto shown = row->propertyForKey(PSTableCellKey).objectAs<UITableViewCell>();
+        if (shown && !shown->isUserInteractionEnabled()) disabled.insert(row.get());
+    }
     makeCells(*page);
     preview::PreviewCells::settleDownloads(kDownloadWait);
     std::vector<std::shared_ptr<UIImage>> pictures;
@@ -213,7 +222,7 @@ void run(const PageOptions& options) {
     json rows = json::array();
     const PSSpecifierArray specifiers = page->specifiers();
     for (size_t index = 0; index < specifiers.size(); ++index) {
-        rows.push_back(describeRow(*page, specifiers[index], index, imageId));
+        rows.push_back(describeRow(*page, specifiers[index], index, imageId, disabled.contains(specifiers[index].get())));
     }
     out["rows"] = rows;
     out["fallbacks"] = app->fallbacks();

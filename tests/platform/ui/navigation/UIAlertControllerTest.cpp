@@ -67,6 +67,24 @@ TEST_F(UIAlertControllerTest, AHandlerFindsItsAlertAfterTheLastOtherOwnerLetGo) 
     EXPECT_TRUE(weakPrompt.expired()) << "the alert is let go once its handler ran";
 }
 
+TEST_F(UIAlertControllerTest, AHandlerReadsItsAlertWhenNothingElseHoldsIt) {
+    auto alert = UIAlertController::alertControllerWithTitle("Add", "Address", UIAlertControllerStyle::Alert);
+    alert->addTextFieldWithConfigurationHandler([](UITextField& field) { field.setText("typed"); });
+    WeakRef<UIAlertController> weakAlert(alert);
+    std::string read = "nothing";
+    alert->addAction(UIAlertAction::actionWithTitle("Go", UIAlertActionStyle::Default, [&](const auto&) {
+        auto shown = weakAlert.lock();
+        read = shown ? shown->textFields().front()->text() : "the alert was gone";
+    }));
+    page->presentViewController(alert, true);
+    auto go = alert->actions().front();
+    alert.reset();  // the presenting page is the only owner now, as in the preview
+    ASSERT_TRUE(weakAlert.lock()->hostChooseAction(go));
+    runNextTurn();
+    EXPECT_EQ(read, "typed");
+    EXPECT_EQ(weakAlert.lock(), nullptr);  // released once the handler ran
+}
+
 TEST_F(UIAlertControllerTest, AnAlertWithoutEnabledActionsCannotBeClosed) {
     auto alert = UIAlertController::alertControllerWithTitle("Policy", "Text", UIAlertControllerStyle::Alert);
     page->presentViewController(alert, true);

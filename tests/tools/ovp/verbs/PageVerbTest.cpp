@@ -132,6 +132,30 @@ TEST_F(PageVerbTest, DeletableRowsOfAnEditableList) {
     for (const json& row : plain["rows"]) EXPECT_EQ(row["deletable"], false) << row.dump();
 }
 
+TEST_F(PageVerbTest, RowsARefusedPolicyGuardsAreHiddenAndDisabled) {
+    test::writeText(folder_ / "Tweak/entry.plist",
+                    "{ entry = { bundle = Tweak; cell = PSLinkCell; label = Tweak; isController = 1;"
+                    " policyTitle = Terms; policyMessage = \"Read them.\"; policyDisableKey = sync; }; }");
+    test::writeText(folder_ / "Tweak/Resources/Info.plist", "{ CFBundleIdentifier = com.test.policy; }");
+    test::writeText(folder_ / "Tweak/Resources/Root.plist",
+                    "{ title = Tweak; items = ( { cell = PSGroupCell; label = Main; },"
+                    " { cell = PSSwitchCell; label = Sync; key = sync; defaults = com.test.policy; },"
+                    " { cell = PSSwitchCell; label = Other; key = other; defaults = com.test.policy; } ); }");
+    json before = pageJson(quoted(folder_ / "Tweak"));
+    ASSERT_EQ(before["rows"].size(), 3u);
+    EXPECT_EQ(before["rows"][1]["enabled"], true);  // no answer yet: the prompt, rows as they are
+
+    test::writeText(folder_ / "root/var/mobile/Library/Preferences/.ovp_policy_agreements",
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                    "<key>com.test.policy</key><false/></dict></plist>");
+    json after = pageJson(quoted(folder_ / "Tweak"));
+    const json& sync = after["rows"][1];
+    EXPECT_EQ(sync["hidden"], true);
+    EXPECT_EQ(sync["enabled"], false);
+    EXPECT_EQ(after["rows"][2]["enabled"], true);
+    EXPECT_EQ(after["rows"][2]["hidden"], false);
+}
+
 TEST_F(PageVerbTest, TextFormPrintsOneLinePerRow) {
     ASSERT_EQ(page(fixture("07-photicon")), 0) << error();
     std::string text = output();

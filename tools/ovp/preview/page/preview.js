@@ -136,6 +136,7 @@ function drawRow(row, inert) {
   }
   if (row.accessory === "disclosure") node.appendChild(el("span", "chevron"));
   if (row.accessory === "checkmark") node.appendChild(el("span", "check"));
+  if (typeof drawRowFonts === "function") drawRowFonts(node, row);
   if (inert) return node;
   if (row.deletable) drawDeleteControl(node, row);
   if (row.kind === "plain" || row.kind === "missing") {

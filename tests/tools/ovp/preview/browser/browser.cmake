@@ -49,3 +49,5 @@ ovp_browser_test(peek)
 ovp_browser_test(media)
 # The backup pages: create prompt, pasteboard import, item page, share sheet, restore, delete.
 ovp_browser_test(backups)
+# Copy To and the long press, the policy prompt and its clock, custom fonts and Add Font.
+ovp_browser_test(copy)
