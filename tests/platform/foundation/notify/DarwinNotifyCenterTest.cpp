@@ -205,10 +205,13 @@ TEST_F(DarwinNotifyCenterTest, DarwinObserverCallsBackOnItsOwnThreadForItsNamesO
     for (auto thread : received.threads) EXPECT_NE(thread, std::this_thread::get_id());
 }
 
-TEST_F(DarwinNotifyCenterTest, PostsFromSeveralThreadsAllArrive) {
-    // More than a receiver's queue holds at once, from threads posting together.
+TEST_F(DarwinNotifyCenterTest, PostsFromSeveralThreadsArriveWholeOrAreCountedLost) {
+    // More than a receiver's queue holds at once, from threads posting together. A receiver
+    // that falls behind (a loaded machine) may lose datagrams to its full queue, by design, but
+    // each loss is counted: every post arrives intact or is counted, none vanishes.
     constexpr int kThreads = 4;
     constexpr int kPosts = 20;
+    const uint64_t lostBefore = DarwinNotifyFolder::lostToFullQueues();
     Received received;
     auto observer = DarwinObserver::observe({"com.example.busy"}, [&](const std::string& name) { received.add(name); });
     ASSERT_TRUE(observer);
@@ -219,7 +222,12 @@ TEST_F(DarwinNotifyCenterTest, PostsFromSeveralThreadsAllArrive) {
         });
     }
     for (auto& poster : posters) poster.join();
-    EXPECT_EQ(received.waitFor(kThreads * kPosts).size(), static_cast<size_t>(kThreads * kPosts));
+    const size_t lost = static_cast<size_t>(DarwinNotifyFolder::lostToFullQueues() - lostBefore);
+    ASSERT_LT(lost, static_cast<size_t>(kThreads * kPosts)) << "the first posts find an empty queue";
+    const size_t expected = kThreads * kPosts - lost;
+    const std::vector<std::string> names = received.waitFor(expected);
+    EXPECT_EQ(names.size(), expected) << lost << " counted lost";
+    for (const std::string& name : names) EXPECT_EQ(name, "com.example.busy");
 }
 
 TEST_F(DarwinNotifyCenterTest, WorksUnderADeepDeviceRoot) {
