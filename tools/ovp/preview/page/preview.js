@@ -599,8 +599,11 @@ function drawPanel(screen) {
 function show(screen, fromEvent, number) {
   if (number < drawn) return;
   drawn = number;
+  // The clock runs on its own: a screen that differs only in its time is not drawn again, so
+  // pictures being loaded and elements being read are not replaced four times a second.
+  if (screen.clock) document.getElementById("clock").textContent = screen.clock.seconds.toFixed(1);
   const copy = Object.assign({}, screen);
-  delete copy.ok; delete copy.error;
+  delete copy.ok; delete copy.error; delete copy.clock;
   const text = JSON.stringify(copy);
   if (!fromEvent && text === lastText) return;
   lastText = text;
