@@ -6,6 +6,7 @@
 #include "platform/ui/tables/UITableView.h"
 #include "platform/ui/text/UIFont.h"
 #include "platform/ui/views/UILabel.h"
+#include "src/views/OvPExpandingTableView.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 
 namespace ovp::preview {
@@ -26,14 +27,21 @@ std::shared_ptr<UIButton> buttonIn(const std::shared_ptr<UIView>& view, int dept
     return nullptr;
 }
 
-// The section's header view, live: the table scrolls to it when it is out of view.
+// The section's header view, live. Only a foldable table is scrolled to a header out of view
+// (and back): scrolling any other page would hand its cells back and make them anew on every
+// screen, replacing what they show (a developer row's avatar) four times a second.
 std::shared_ptr<UIView> liveHeader(UITableView& table, int64_t section) {
     if (section < 0 || section >= table.numberOfSections()) return nullptr;
     table.layoutIfNeeded();
     if (auto header = table.headerViewForSection(section)) return header;
+    if (!dynamic_cast<OvPExpandingTableView*>(&table)) return nullptr;
+    const CGPoint offset = table.contentOffset();
     table.setContentOffset({0, table.rectForHeaderInSection(section).minY()});
     table.layoutIfNeeded();
-    return table.headerViewForSection(section);
+    auto header = table.headerViewForSection(section);
+    table.setContentOffset(offset);
+    table.layoutIfNeeded();
+    return header;
 }
 
 }  // namespace

@@ -8,12 +8,38 @@
 
 namespace ovp::preview {
 
+namespace {
+
+// Still pictures up to this many pixels are also matched by content (see idFor).
+constexpr size_t kMaximumMatchedPixels = size_t{1} << 20;
+
+bool sameStillPicture(const UIImage& a, const UIImage& b) {
+    if (a.isAnimated() || b.isAnimated() || a.scale() != b.scale()) return false;
+    const RgbaImage& left = a.pixels();
+    const RgbaImage& right = b.pixels();
+    return left.width == right.width && left.height == right.height && left.pixels == right.pixels;
+}
+
+}  // namespace
+
 std::string PreviewImages::idFor(const std::shared_ptr<UIImage>& image) {
     if (!image || image->isEmpty()) return {};
     for (auto it = kept_.begin(); it != kept_.end(); ++it) {
         if (it->image != image) continue;
         kept_.splice(kept_.begin(), kept_, it);
         return kept_.front().id;
+    }
+    // A cell made afresh (scrolled away and back while the screen is built) loads its small
+    // picture again as a new object: the same pixels keep their id, so the page does not
+    // replace a picture it is loading and an id read from one screen still names it.
+    const RgbaImage& pixels = image->pixels();
+    if (!image->isAnimated() && size_t{pixels.width} * pixels.height <= kMaximumMatchedPixels) {
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (!sameStillPicture(*it->image, *image)) continue;
+            it->image = image;
+            kept_.splice(kept_.begin(), kept_, it);
+            return kept_.front().id;
+        }
     }
     kept_.push_front({"img" + std::to_string(next_++), image});
     if (kept_.size() > kMaximumKept) kept_.pop_back();

@@ -252,6 +252,8 @@ TEST(PreviewImagesTest, PicturesAreServedByIdAsPngAndLargeOnesScaledDown) {
     const std::string id = images.idFor(small);
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(images.idFor(small), id) << "the same picture keeps its id";
+    EXPECT_EQ(images.idFor(UIImage::imageWithData(pngOf(5, 7))), id) << "so do the same pixels loaded again";
+    EXPECT_NE(images.idFor(UIImage::imageWithData(pngOf(7, 5))), id);
     EXPECT_TRUE(images.idFor(nullptr).empty());
     auto decoded = ImageCodec::decodePng(*images.pngFor(id));
     ASSERT_TRUE(decoded);
@@ -266,7 +268,9 @@ TEST(PreviewImagesTest, PicturesAreServedByIdAsPngAndLargeOnesScaledDown) {
     EXPECT_EQ(fitted->height, PreviewImages::kMaximumSide / 2);
 
     // Only the newest pictures are kept.
-    for (size_t count = 0; count < PreviewImages::kMaximumKept; ++count) images.idFor(UIImage::imageWithData(pngOf(1, 1)));
+    for (size_t count = 0; count < PreviewImages::kMaximumKept; ++count) {
+        images.idFor(UIImage::imageWithData(pngOf(static_cast<uint32_t>(count) + 1, 1)));
+    }
     EXPECT_FALSE(images.pngFor(id));
 }
 
