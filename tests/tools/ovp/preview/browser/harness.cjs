@@ -59,18 +59,19 @@ function stopPreview(child) {
 }
 
 // Debian's chromium, sandboxed unless running as root (where chromium refuses its sandbox).
+// Throws when a tool is missing, so that run() still stops the preview it started.
 async function launchBrowser() {
   let chromiumPath;
   try {
     chromiumPath = execFileSync("which", ["chromium"], { encoding: "utf8" }).trim();
   } catch (error) {
-    fail("chromium is not installed (run scripts/setup.sh, which installs the Debian package)");
+    throw new Error("chromium is not installed (run scripts/setup.sh, which installs the Debian package)");
   }
   let playwright;
   try {
     playwright = require("playwright-core");
   } catch (error) {
-    fail("playwright-core is not installed next to this script (npm ci in " + __dirname + ")");
+    throw new Error("playwright-core is not installed next to this script (npm ci in " + __dirname + ")");
   }
   return playwright.chromium.launch({
     executablePath: chromiumPath,
@@ -139,6 +140,27 @@ function tinyPng() {
                         chunk("IDAT", zlib.deflateSync(rows)), chunk("IEND", Buffer.alloc(0))]);
 }
 
+// The page redraws when its screen changes, replacing elements. Playwright's $eval and $$eval
+// find the elements and run the function in two steps, so a redraw between them hands the
+// function detached elements (empty computed styles). These run both in one evaluation; a
+// selector that is not plain CSS (text=, >>) keeps Playwright's own form.
+function evaluateAtomically(page) {
+  const original = { one: page.$eval.bind(page), all: page.$$eval.bind(page) };
+  const atomic = (all) => async (selector, fn, arg) => {
+    const find = all ? "Array.from(document.querySelectorAll(selector))" : "document.querySelector(selector)";
+    const expression = "(() => { const selector = " + JSON.stringify(selector) + "; let found;" +
+      " try { found = " + find + "; } catch (error) { return { fallback: true }; }" +
+      " if (!found) return { missing: true };" +
+      " return { value: (" + fn.toString() + ")(found, " + JSON.stringify(arg === undefined ? null : arg) + ") }; })()";
+    const answer = await page.evaluate(expression);
+    if (answer.fallback) return all ? original.all(selector, fn, arg) : original.one(selector, fn, arg);
+    if (answer.missing) throw new Error("no element matches " + selector);
+    return answer.value;
+  };
+  page.$eval = atomic(false);
+  page.$$eval = atomic(true);
+}
+
 // Runs one test: a fresh device root, `ovp preview` (options.folder, options.extra), chromium
 // with one page opened at the preview and ready; body({ page, url, root, preview, outDir }).
 function run(name, body, options) {
@@ -155,6 +177,7 @@ function run(name, body, options) {
       browser = await launchBrowser();
       const page = await browser.newPage({ viewport: settings.viewport || { width: 1100, height: 1000 } });
       page.setDefaultTimeout(10000);
+      evaluateAtomically(page);
       await page.goto(preview.url);
       await page.waitForSelector("body[data-ready=true]");
       await body({ page, url: preview.url, root, preview: preview.child, outDir, browser });
@@ -168,6 +191,6 @@ function run(name, body, options) {
 }
 
 module.exports = {
-  argument, check, domain, fail, launchBrowser, requestWithBody, run, screenOf, startPreview, stopPreview,
+  argument, check, domain, evaluateAtomically, fail, launchBrowser, requestWithBody, run, screenOf, startPreview, stopPreview,
   storedText, tinyPng, waitForStored,
 };

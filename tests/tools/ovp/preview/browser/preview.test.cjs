@@ -65,6 +65,7 @@ async function main() {
 
     browser = await harness.launchBrowser();
     const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
+    harness.evaluateAtomically(page);
     page.setDefaultTimeout(10000);
     await page.goto(url);
     await page.waitForSelector("body[data-ready=true]");
