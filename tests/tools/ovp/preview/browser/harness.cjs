@@ -140,6 +140,19 @@ function tinyPng() {
                         chunk("IDAT", zlib.deflateSync(rows)), chunk("IEND", Buffer.alloc(0))]);
 }
 
+// The box of the element a CSS selector finds, measured in one evaluation and asked again
+// until it shows (a redraw may replace the element between finding and measuring it).
+async function boxOf(page, selector) {
+  for (let tries = 0; tries < 40; ++tries) {
+    const box = await page.evaluate("(() => { const node = document.querySelector(" + JSON.stringify(selector) + ");" +
+      " if (!node) return null; const r = node.getBoundingClientRect();" +
+      " return r.width > 0 && r.height > 0 ? { x: r.x, y: r.y, width: r.width, height: r.height } : null; })()");
+    if (box) return box;
+    await page.waitForTimeout(250);
+  }
+  throw new Error("nothing shows at " + selector);
+}
+
 // The page redraws when its screen changes, replacing elements. Playwright's $eval and $$eval
 // find the elements and run the function in two steps, so a redraw between them hands the
 // function detached elements (empty computed styles). These run both in one evaluation; a
@@ -191,6 +204,6 @@ function run(name, body, options) {
 }
 
 module.exports = {
-  argument, check, domain, evaluateAtomically, fail, launchBrowser, requestWithBody, run, screenOf, startPreview, stopPreview,
+  argument, boxOf, check, domain, evaluateAtomically, fail, launchBrowser, requestWithBody, run, screenOf, startPreview, stopPreview,
   storedText, tinyPng, waitForStored,
 };

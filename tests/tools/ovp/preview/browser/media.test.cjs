@@ -99,8 +99,7 @@ harness.run("media", async ({ page, url, root, outDir }) => {
   check(rest.rest === "true" && rest.transform.join(",") === "1,0,0,1,0,0", "the image page does not start at rest");
 
   // The wheel pinches: the view grows while the wheel turns, then springs back.
-  const stage = await page.$(".imagestage");
-  const box = await stage.boundingBox();
+  const box = await harness.boxOf(page, ".imagestage");
   await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
   await page.mouse.wheel(0, -300);
   await page.waitForFunction(() => {

@@ -143,7 +143,7 @@ async function main() {
     check((await page.textContent("#modal .atitle")) === "Save the settings now?", "the sheet has no title");
     const before2 = await page.getAttribute(".row[data-key=verboseLogging] .switch", "aria-checked");
     // A click where the switch is lands on the sheet's backdrop.
-    const box = await page.locator(".row[data-key=verboseLogging] .switch").boundingBox();
+    const box = await harness.boxOf(page, ".row[data-key=verboseLogging] .switch");
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
     const refused = await (await fetch(url + "api/event", { method: "POST", headers: { "Content-Type": "application/json" },
       body: JSON.stringify({ type: "switch", section: 0, row: 0 }) })).json();
