@@ -20,7 +20,7 @@
 #include "src/previews/OvPColorPreviewController.h"
 #include "src/previews/OvPGradientPreviewController.h"
 #include "src/previews/OvPImagePreviewController.h"
-#include "src/previews/OvPSpecifierDescriptionViewController.h"
+#include "src/previews/OvPRowDescriptionViewController.h"
 #include "src/previews/PSListControllerSafari.h"
 #include "src/util/UIColorOvPreferences.h"
 

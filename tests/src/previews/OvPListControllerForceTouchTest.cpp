@@ -26,7 +26,7 @@
 #include "src/previews/OvPBrowserPreviewController.h"
 #include "src/previews/OvPImagePreviewController.h"
 #include "src/previews/OvPListControllerForceTouch.h"
-#include "src/previews/OvPSpecifierDescriptionViewController.h"
+#include "src/previews/OvPRowDescriptionViewController.h"
 #include "tests/src/core/CoreTestBundle.h"
 #include "tests/support/TestSupport.h"
 

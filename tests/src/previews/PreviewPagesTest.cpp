@@ -19,7 +19,7 @@
 #include "src/previews/OvPGradientPreviewController.h"
 #include "src/previews/OvPImagePreviewController.h"
 #include "src/previews/OvPPreviewSupport.h"
-#include "src/previews/OvPSpecifierDescriptionViewController.h"
+#include "src/previews/OvPRowDescriptionViewController.h"
 #include "tests/src/core/CoreTestBundle.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "src/previews/OvPColorPreviewController.h"
 #include "src/previews/OvPGradientPreviewController.h"
 #include "src/previews/OvPImagePreviewController.h"
-#include "src/previews/OvPSpecifierDescriptionViewController.h"
+#include "src/previews/OvPRowDescriptionViewController.h"
 #include "tools/ovp/preview/PreviewImages.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 

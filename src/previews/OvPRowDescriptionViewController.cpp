@@ -1,5 +1,5 @@
 // The help text preview page (see the header).
-#include "src/previews/OvPSpecifierDescriptionViewController.h"
+#include "src/previews/OvPRowDescriptionViewController.h"
 
 #include "platform/prefs/cells/PSTableCell.h"
 #include "platform/prefs/specifiers/PSKeys.h"

@@ -2,6 +2,9 @@
 // "\n" and "\t" written as two characters become a line break and a tab. Its quick actions open
 // it, copy the row's value (and the colour or address the text names) and set the value from
 // the pasteboard. Thread: main queue only.
+//
+// The file is named for what the page shows; the class keeps the runtime name bundles and the
+// firm-press routing table use for it.
 #pragma once
 
 #include <memory>
