@@ -8,20 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/files/Bundle.h"
-#include "platform/foundation/files/DeviceRoot.h"
-#include "platform/foundation/loop/ManualClock.h"
 #include "platform/foundation/loop/RunLoop.h"
-#include "platform/foundation/notify/DarwinNotifyCenter.h"
 #include "platform/foundation/notify/NotificationCenter.h"
-#include "platform/ui/host/UIHost.h"
-#include "platform/ui/host/UIPreviewHost.h"
 #include "platform/ui/navigation/UINavigationController.h"
 #include "platform/prefs/pages/PSListController.h"
 #include "platform/prefs/specifiers/PSSpecifier.h"
 #include "src/pages/OvPEditableListController.h"
 #include "src/core/OvPListController.h"
-#include "tests/support/TestSupport.h"
+#include "tests/tools/ovp/preview/PreviewSessionFixture.h"
 #include "tools/ovp/preview/PreviewSession.h"
 
 namespace ovp::test {
@@ -49,45 +43,18 @@ constexpr const char* kRoot = R"(<?xml version="1.0" encoding="UTF-8"?>
         <key>validTitles</key><array><string>#FF0000</string><string>#00FF00</string><string>nonsense</string></array></dict>
 </array></dict></plist>)";
 
-class PreviewListPagesTest : public ::testing::Test {
+class PreviewListPagesTest : public PreviewSessionFixture {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        RunLoop::main().reset(std::make_shared<ManualClock>());
-        DeviceRoot::setRoot(root_.path());
-        Bundle::setPreferredLanguages({"en"});
-        DarwinNotifyCenter::center().clearPostedNotifications();
-        writeText(bundle_ / "ListsTest.bundle/Info.plist", kInfo);
-        writeText(bundle_ / "ListsTest.bundle/Root.plist", kRoot);
-        session_ = std::make_unique<PreviewSession>((bundle_ / "ListsTest.bundle").string());
-        session_->open();
-    }
-    void TearDown() override {
-        session_.reset();
-        UIPreviewHost::reset();
-        UIHost::reset();
-        RunLoop::main().reset(nullptr);
-        Bundle::setPreferredLanguages({});
+        PreviewSessionFixture::SetUp();
+        openBundle("ListsTest", {{"Info.plist", kInfo}, {"Root.plist", kRoot}});
     }
 
-    json act(json event) { return session_->handleEvent(event); }
     json tap(const json& screen, const std::string& title) {
         const json row = rowTitled(screen, title);
         EXPECT_TRUE(row.is_object()) << title << " is not shown: " << screen.dump();
         return act({{"type", "tap"}, {"section", row["section"]}, {"row", row["row"]}});
     }
-    static json rowTitled(const json& screen, const std::string& title) {
-        for (const json& group : screen["groups"]) {
-            for (const json& row : group["rows"]) {
-                if (row["title"] == title) return row;
-            }
-        }
-        return nullptr;
-    }
-
-    TemporaryFolder root_;
-    TemporaryFolder bundle_;
-    std::unique_ptr<PreviewSession> session_;
 };
 
 TEST_F(PreviewListPagesTest, EachColourChoiceShowsItsSwatchAndAReusedCellKeepsOne) {

@@ -13,13 +13,12 @@
 
 #include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/files/DeviceRoot.h"
-#include "platform/foundation/loop/ManualClock.h"
 #include "platform/foundation/loop/RunLoop.h"
 #include "platform/foundation/text/Base64.h"
 #include "platform/media/image/ImageCodec.h"
 #include "platform/prefs/app/BundleStandIns.h"
-#include "platform/ui/host/UIHost.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/ovp/preview/PreviewSessionFixture.h"
 #include "tools/ovp/preview/PreviewAnimatedPng.h"
 #include "tools/ovp/preview/PreviewBundleFiles.h"
 #include "tools/ovp/preview/PreviewImagePage.h"
@@ -97,27 +96,20 @@ TEST(PreviewStandInsForceTouchTest, ForceTouchIsABooleanAndNamesItsSelectors) {
                                                 "test"));
 }
 
-class PreviewMediaTest : public ::testing::Test {
+class PreviewMediaTest : public PreviewSessionFixture {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        RunLoop::main().reset(std::make_shared<ManualClock>());
-        DeviceRoot::setRoot(root_.path());
-        Bundle::setPreferredLanguages({"en"});
+        PreviewSessionFixture::SetUp();
         const fs::path example = fs::path(OVP_SOURCE_DIR) / "examples/ExamplePrefs";
-        SettingsApp::Options options;
+        preview::PreviewSession::Options options;
         options.standInsFile = (example / "standins.plist").string();
-        session_ = std::make_unique<preview::PreviewSession>(example.string(), options);
-        session_->open();
+        openFolder(example, options);
         json media = act({{"type", "tap"}, address(session_->screen(), "Pictures and video")});
         ASSERT_EQ(media["navigation"]["title"], "Pictures and video");
     }
     void TearDown() override {
         preview::PreviewImagePage::releaseTouches();
-        session_.reset();
-        UIHost::reset();
-        RunLoop::main().reset(nullptr);
-        Bundle::setPreferredLanguages({});
+        PreviewSessionFixture::TearDown();
         DeviceRoot::setRoot(DeviceRoot::defaultRoot());
     }
     // The row's section and row, found by its title, its key or the kind of its picture.
@@ -134,6 +126,8 @@ protected:
         ADD_FAILURE() << "no row " << name;
         return {"at", nullptr};
     }
+    // Unlike the fixture's, an act here also moves the run loop on by a second and answers the
+    // screen after that; the act's own answer is kept in last_.
     json act(json event) {
         if (event.contains("at")) {
             event.update(event["at"]);
@@ -158,8 +152,6 @@ protected:
         return session_->handleEvent(fields);
     }
 
-    TemporaryFolder root_;
-    std::unique_ptr<preview::PreviewSession> session_;
     json last_;
 };
 

@@ -9,48 +9,27 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/files/Bundle.h"
-#include "platform/foundation/files/DeviceRoot.h"
-#include "platform/foundation/loop/ManualClock.h"
-#include "platform/foundation/loop/RunLoop.h"
-#include "platform/ui/host/UIHost.h"
-#include "platform/ui/host/UIPreviewHost.h"
 #include "tests/support/TestSupport.h"
-#include "tools/ovp/preview/PreviewSession.h"
+#include "tests/tools/ovp/preview/PreviewSessionFixture.h"
 
 namespace ovp::test {
 namespace {
 
 using nlohmann::json;
-using preview::PreviewSession;
 
-class PreviewPeekTest : public ::testing::Test {
+class PreviewPeekTest : public PreviewSessionFixture {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        RunLoop::main().reset(std::make_shared<ManualClock>());
-        DeviceRoot::setRoot(root_.path());
-        Bundle::setPreferredLanguages({"en"});
-        session_ = std::make_unique<PreviewSession>(dataPath("fixtures/peek").string());
-        session_->open();
+        PreviewSessionFixture::SetUp();
+        openFolder(dataPath("fixtures/peek"));
     }
-    void TearDown() override {
-        session_.reset();
-        UIPreviewHost::reset();
-        UIHost::reset();
-        RunLoop::main().reset(nullptr);
-        Bundle::setPreferredLanguages({});
-    }
-    json act(json event) { return session_->handleEvent(event); }
     json press(const std::string& title) {
-        const json screen = session_->screen();
-        for (const json& group : screen["groups"]) {
-            for (const json& row : group["rows"]) {
-                if (row["title"] == title) return act({{"type", "firmPress"}, {"section", row["section"]}, {"row", row["row"]}});
-            }
+        const json row = rowTitled(session_->screen(), title);
+        if (row.is_null()) {
+            ADD_FAILURE() << "no row " << title;
+            return nullptr;
         }
-        ADD_FAILURE() << "no row " << title;
-        return nullptr;
+        return act({{"type", "firmPress"}, {"section", row["section"]}, {"row", row["row"]}});
     }
     static std::vector<std::string> headers(const json& groups) {
         std::vector<std::string> texts;
@@ -62,9 +41,6 @@ protected:
         for (const json& group : groups) counts.push_back(group["rows"].size());
         return counts;
     }
-
-    TemporaryFolder root_;
-    std::unique_ptr<PreviewSession> session_;
 };
 
 TEST_F(PreviewPeekTest, TheColourRowPeeksAsTheColourPageWithItsQuickActions) {

@@ -11,11 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/net/HttpActivity.h"
 #include "platform/foundation/text/Base64.h"
 #include "platform/ui/app/FBSSystemService.h"
-#include "platform/foundation/notify/DarwinNotifyCenter.h"
 #include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/loop/ManualClock.h"
 #include "platform/foundation/loop/RunLoop.h"
@@ -24,13 +22,13 @@
 #include "platform/ui/drawing/UIColor.h"
 #include "platform/ui/host/UIHost.h"
 #include "platform/ui/navigation/UINavigationController.h"
-#include "platform/ui/host/UIPreviewHost.h"
 #include "platform/ui/navigation/UIViewController.h"
 #include "platform/ui/navigation/UIViewControllerPreviewingDelegate.h"
 #include "platform/ui/navigation/UIViewControllerPreviews.h"
 #include "platform/ui/controls/UITextField.h"
 #include "platform/prefs/pages/PSListController.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/ovp/preview/PreviewSessionFixture.h"
 #include "tools/ovp/preview/PreviewEvents.h"
 #include "tools/ovp/preview/PreviewScreen.h"
 #include "tools/ovp/preview/PreviewServer.h"
@@ -78,44 +76,12 @@ constexpr const char* kRoot = R"(<?xml version="1.0" encoding="UTF-8"?>
         <key>default</key><real>2</real><key>min</key><real>1</real><key>max</key><real>5</real></dict>
 </array></dict></plist>)";
 
-class PreviewSessionTest : public ::testing::Test {
+class PreviewSessionTest : public PreviewSessionFixture {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        clock_ = std::make_shared<ManualClock>();
-        RunLoop::main().reset(clock_);
-        DeviceRoot::setRoot(root_.path());
-        Bundle::setPreferredLanguages({"en"});
-        DarwinNotifyCenter::center().clearPostedNotifications();
-        writeText(bundle_ / "PreviewTest.bundle/Info.plist", kInfo);
-        writeText(bundle_ / "PreviewTest.bundle/Root.plist", kRoot);
-        session_ = std::make_unique<PreviewSession>((bundle_ / "PreviewTest.bundle").string());
-        session_->open();
+        PreviewSessionFixture::SetUp();
+        openBundle("PreviewTest", {{"Info.plist", kInfo}, {"Root.plist", kRoot}});
     }
-    void TearDown() override {
-        session_.reset();
-        UIPreviewHost::reset();
-        UIHost::reset();
-        RunLoop::main().reset(nullptr);
-        Bundle::setPreferredLanguages({});
-    }
-
-    json act(json event) { return session_->handleEvent(event); }
-
-    // The row shown with the title, or null.
-    static json rowTitled(const json& screen, const std::string& title) {
-        for (const json& group : screen["groups"]) {
-            for (const json& row : group["rows"]) {
-                if (row["title"] == title) return row;
-            }
-        }
-        return nullptr;
-    }
-
-    TemporaryFolder root_;
-    TemporaryFolder bundle_;
-    std::shared_ptr<ManualClock> clock_;
-    std::unique_ptr<PreviewSession> session_;
 };
 
 TEST_F(PreviewSessionTest, TheScreenShowsGroupsAndRowsAsTheirCellsDo) {
@@ -348,11 +314,10 @@ constexpr const char* kLooks = R"(<?xml version="1.0" encoding="UTF-8"?>
 </array></dict></plist>)";
 
 TEST_F(PreviewSessionTest, SlidersButtonsAndFootersCarryWhatTheirRowsAsk) {
-    writeText(bundle_ / "PreviewTest.bundle/Looks.plist", kLooks);
+    writeText(bundlePath() / "Looks.plist", kLooks);
     PreviewSession::Options options;
     options.plistName = "Looks";
-    session_ = std::make_unique<PreviewSession>((bundle_ / "PreviewTest.bundle").string(), options);
-    session_->open();
+    reopen(options);
     json screen = session_->screen();
     EXPECT_EQ(screen["groups"][0]["footerAlignment"], "center");
     EXPECT_EQ(screen["navigation"]["title"], "Looks") << "--plist opens another plist as the root page";
@@ -371,8 +336,7 @@ TEST_F(PreviewSessionTest, SlidersButtonsAndFootersCarryWhatTheirRowsAsk) {
     EXPECT_DOUBLE_EQ(rowTitled(screen, "Steps")["value"].get<double>(), 0.5) << "the thumb sits on the stop";
 
     // A plain slider shows no value and has no segments.
-    session_ = std::make_unique<PreviewSession>((bundle_ / "PreviewTest.bundle").string());
-    session_->open();
+    reopen();
     screen = session_->screen();
     EXPECT_EQ(rowTitled(screen, "Level")["showValue"], false);
     EXPECT_EQ(rowTitled(screen, "Level")["segmentCount"], 0);
