@@ -10,14 +10,12 @@
 
 #include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/files/FileSystem.h"
-#include "platform/foundation/loop/ManualClock.h"
 #include "platform/foundation/loop/RunLoop.h"
 #include "platform/foundation/text/Base64.h"
 #include "platform/media/image/ImageCodec.h"
 #include "platform/prefs/pages/PSListController.h"
 #include "platform/ui/app/UIPasteboard.h"
 #include "platform/ui/drawing/UIImage.h"
-#include "platform/ui/host/UIHost.h"
 #include "platform/ui/host/UIPreviewHost.h"
 #include "platform/ui/media/MFMailComposeViewController.h"
 #include "platform/ui/media/SFSafariViewController.h"
@@ -27,6 +25,7 @@
 #include "platform/ui/navigation/UINavigationController.h"
 #include "platform/ui/views/UIActivityIndicatorView.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/ovp/preview/PreviewSessionFixture.h"
 #include "tools/ovp/preview/PreviewImages.h"
 #include "tools/ovp/preview/PreviewSession.h"
 
@@ -77,34 +76,18 @@ public:
     bool cancelled = false;
 };
 
-class PreviewPresentedTest : public ::testing::Test {
+class PreviewPresentedTest : public PreviewSessionFixture {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        RunLoop::main().reset(std::make_shared<ManualClock>());
-        DeviceRoot::setRoot(root_.path());
-        writeText(bundle_ / "Presented.bundle/Info.plist", kInfo);
-        writeText(bundle_ / "Presented.bundle/Root.plist", kRoot);
-        writeText(bundle_ / "Presented.bundle/Sheet.plist", kSheet);
-        session_ = std::make_unique<PreviewSession>((bundle_ / "Presented.bundle").string());
-        session_->open();
-    }
-    void TearDown() override {
-        session_.reset();
-        UIHost::reset();
-        RunLoop::main().reset(nullptr);
+        PreviewSessionFixture::SetUp();
+        openBundle("Presented", {{"Info.plist", kInfo}, {"Root.plist", kRoot}, {"Sheet.plist", kSheet}});
     }
 
     void present(const std::shared_ptr<UIViewController>& controller) {
         session_->navigationController()->topViewController()->presentViewController(controller, true);
         RunLoop::main().runUntilIdle();
     }
-    json act(const json& event) { return session_->handleEvent(event); }
     json flipPower() { return act({{"type", "switch"}, {"section", 0}, {"row", 0}}); }
-
-    TemporaryFolder root_;
-    TemporaryFolder bundle_;
-    std::unique_ptr<PreviewSession> session_;
 };
 
 TEST_F(PreviewPresentedTest, TheShareSheetShowsItsItemsAndTakesTheInputUntilAnActivityIsChosen) {

@@ -9,11 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/files/Bundle.h"
-#include "platform/foundation/files/DeviceRoot.h"
-#include "platform/foundation/loop/ManualClock.h"
-#include "platform/foundation/loop/RunLoop.h"
-#include "platform/ui/host/UIHost.h"
-#include "tests/support/TestSupport.h"
+#include "tests/tools/ovp/preview/PreviewSessionFixture.h"
 #include "tools/ovp/preview/PreviewSearch.h"
 #include "tools/ovp/preview/PreviewSession.h"
 
@@ -24,42 +20,33 @@ using nlohmann::json;
 using preview::PreviewSearch;
 using preview::PreviewSession;
 
-class PreviewSearchTest : public ::testing::Test {
+class PreviewSearchTest : public PreviewSessionFixture {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        RunLoop::main().reset(std::make_shared<ManualClock>());
-        DeviceRoot::setRoot(root_.path());
+        PreviewSessionFixture::SetUp();
         Bundle::setPreferredLanguages({"de"});
-        auto bundle = folder_.path() / "Search.bundle";
-        writeText(bundle / "Info.plist", "{ CFBundleIdentifier = com.test.search; CFBundleExecutable = Search; }");
-        writeText(bundle / "Root.plist",
-                  "{ title = Search; items = ( { cell = PSGroupCell; label = MAIN; },"
-                  " { cell = PSSwitchCell; label = POWER; key = power; defaults = com.test.search; },"
-                  " { cell = PSLinkCell; label = MORE; detail = OvPListController; pushToPlist = More; } ); }");
-        writeText(bundle / "More.plist",
-                  "{ title = More; items = ( { cell = PSGroupCell; label = SOUND; footerText = SOUND_FOOTER; },"
-                  " { cell = PSSwitchCell; label = CHIME; key = chime; defaults = com.test.search; },"
-                  " { cell = PSGroupCell; label = TEXT; },"
-                  " { cell = PSEditTextCell; label = GREETING; key = greeting; defaults = com.test.search; } ); }");
-        writeText(bundle / "de.lproj/Root.strings", "MAIN = Haupt; POWER = Strom; MORE = Mehr;");
-        writeText(bundle / "de.lproj/More.strings",
-                  "SOUND = Klang; SOUND_FOOTER = \"Ein Glockenton.\"; CHIME = Glocke; TEXT = Text; GREETING = Gruss;");
-        session_ = std::make_unique<PreviewSession>(bundle.string());
-        session_->open();
+        openBundle(
+            "Search",
+            {{"Info.plist", "{ CFBundleIdentifier = com.test.search; CFBundleExecutable = Search; }"},
+             {"Root.plist",
+              "{ title = Search; items = ( { cell = PSGroupCell; label = MAIN; },"
+              " { cell = PSSwitchCell; label = POWER; key = power; defaults = com.test.search; },"
+              " { cell = PSLinkCell; label = MORE; detail = OvPListController; pushToPlist = More; } ); }"},
+             {"More.plist",
+              "{ title = More; items = ( { cell = PSGroupCell; label = SOUND; footerText = SOUND_FOOTER; },"
+              " { cell = PSSwitchCell; label = CHIME; key = chime; defaults = com.test.search; },"
+              " { cell = PSGroupCell; label = TEXT; },"
+              " { cell = PSEditTextCell; label = GREETING; key = greeting; defaults = com.test.search; } ); }"},
+             {"de.lproj/Root.strings", "MAIN = Haupt; POWER = Strom; MORE = Mehr;"},
+             {"de.lproj/More.strings",
+              "SOUND = Klang; SOUND_FOOTER = \"Ein Glockenton.\"; CHIME = Glocke; TEXT = Text; GREETING = Gruss;"}});
         search_ = std::make_unique<PreviewSearch>(*session_);
     }
     void TearDown() override {
         search_.reset();
-        session_.reset();
-        UIHost::reset();
-        RunLoop::main().reset(nullptr);
-        Bundle::setPreferredLanguages({});
+        PreviewSessionFixture::TearDown();
     }
 
-    TemporaryFolder root_;
-    TemporaryFolder folder_;
-    std::unique_ptr<PreviewSession> session_;
     std::unique_ptr<PreviewSearch> search_;
 };
 

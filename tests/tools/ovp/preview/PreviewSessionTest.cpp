@@ -15,12 +15,10 @@
 #include "platform/foundation/text/Base64.h"
 #include "platform/ui/app/FBSSystemService.h"
 #include "platform/foundation/files/DeviceRoot.h"
-#include "platform/foundation/loop/ManualClock.h"
 #include "platform/foundation/loop/RunLoop.h"
 #include "platform/ui/navigation/UIAlertAction.h"
 #include "platform/ui/navigation/UIAlertController.h"
 #include "platform/ui/drawing/UIColor.h"
-#include "platform/ui/host/UIHost.h"
 #include "platform/ui/navigation/UINavigationController.h"
 #include "platform/ui/navigation/UIViewController.h"
 #include "platform/ui/navigation/UIViewControllerPreviewingDelegate.h"
@@ -397,36 +395,32 @@ TEST_F(PreviewSessionTest, AHomeScreenRestartIsFollowedToTheAppsNewPages) {
     EXPECT_EQ(rowTitled(flipped, "Power")["on"], false) << flipped.dump();
 }
 
-TEST(PreviewSessionEdits, AnEditOnDiskRebuildsThePageKeepingThePathAndABrokenOneKeepsTheLastGoodPage) {
-    UIHost::reset();
-    RunLoop::main().reset(std::make_shared<ManualClock>());
-    TemporaryFolder root, folder;
-    DeviceRoot::setRoot(root.path());
-    const auto bundle = folder.path() / "Edit.bundle";
-    writeText(bundle / "Info.plist", kInfo);
+class PreviewSessionEdits : public PreviewSessionFixture {};
+
+TEST_F(PreviewSessionEdits, AnEditOnDiskRebuildsThePageKeepingThePathAndABrokenOneKeepsTheLastGoodPage) {
     auto page = [](const std::string& title, const std::string& row) {
         return R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>title</key><string>)" + title +
                R"(</string><key>items</key><array><dict><key>cell</key><string>PSLinkCell</string><key>label</key>)"
                R"(<string>)" + row + R"(</string><key>detail</key><string>EditSecondController</string></dict>)"
                R"(</array></dict></plist>)";
     };
-    writeText(bundle / "Root.plist", page("Edit", "Second"));
-    writeText(bundle / "Second.plist", page("Second", "Inner"));
-    writeText(bundle / "de.lproj/Second.strings", "\"Inner\" = \"Innen\";\n");
-    PreviewSession session(bundle.string());
-    session.open();
-    EXPECT_FALSE(session.checkForEdits()) << "nothing changed yet";
-    ASSERT_EQ(session.handleEvent({{"type", "tap"}, {"section", 0}, {"row", 0}})["navigation"]["title"], "Second");
+    openBundle("Edit", {{"Info.plist", kInfo},
+                        {"Root.plist", page("Edit", "Second")},
+                        {"Second.plist", page("Second", "Inner")},
+                        {"de.lproj/Second.strings", "\"Inner\" = \"Innen\";\n"}});
+    const auto bundle = bundlePath();
+    EXPECT_FALSE(session_->checkForEdits()) << "nothing changed yet";
+    ASSERT_EQ(session_->handleEvent({{"type", "tap"}, {"section", 0}, {"row", 0}})["navigation"]["title"], "Second");
 
     writeText(bundle / "Second.plist", page("Second", "Edited"));
-    ASSERT_TRUE(session.checkForEdits());
-    json screen = session.screen();
+    ASSERT_TRUE(session_->checkForEdits());
+    json screen = session_->screen();
     EXPECT_EQ(screen["navigation"]["title"], "Second") << "the stack was walked again";
     EXPECT_EQ(screen["groups"][0]["rows"][0]["title"], "Edited");
 
     writeText(bundle / "Second.plist", "<plist><dict>");
-    EXPECT_FALSE(session.checkForEdits());
-    screen = session.screen();
+    EXPECT_FALSE(session_->checkForEdits());
+    screen = session_->screen();
     EXPECT_EQ(screen["groups"][0]["rows"][0]["title"], "Edited") << "the last good page stays";
     ASSERT_FALSE(screen["messages"].empty());
     EXPECT_EQ(screen["messages"][0]["error"], true);
@@ -434,15 +428,13 @@ TEST(PreviewSessionEdits, AnEditOnDiskRebuildsThePageKeepingThePathAndABrokenOne
 
     // The language menu: the same path, in German.
     writeText(bundle / "Second.plist", page("Second", "Inner"));
-    ASSERT_TRUE(session.checkForEdits());
-    screen = session.handleEvent({{"type", "language"}, {"code", "de"}});
+    ASSERT_TRUE(session_->checkForEdits());
+    screen = session_->handleEvent({{"type", "language"}, {"code", "de"}});
     ASSERT_EQ(screen["ok"], true) << screen.dump();
     EXPECT_EQ(screen["groups"][0]["rows"][0]["title"], "Innen");
     EXPECT_EQ(screen["language"]["current"], "de");
     EXPECT_EQ(screen["language"]["available"], json::array({"de"}));
-    EXPECT_EQ(session.handleEvent({{"type", "language"}, {"code", "../en"}})["ok"], false);
-    RunLoop::main().reset(nullptr);
-    UIHost::reset();
+    EXPECT_EQ(session_->handleEvent({{"type", "language"}, {"code", "../en"}})["ok"], false);
 }
 
 TEST(PreviewServerPort, ASecondServerOnAPortInUseIsAClearError) {

@@ -9,12 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/files/Bundle.h"
-#include "platform/foundation/files/DeviceRoot.h"
-#include "platform/foundation/loop/ManualClock.h"
 #include "platform/foundation/loop/RunLoop.h"
-#include "platform/ui/host/UIHost.h"
-#include "tests/support/TestSupport.h"
+#include "tests/tools/ovp/preview/PreviewSessionFixture.h"
 #include "tools/ovp/preview/PreviewSession.h"
 
 namespace ovp::test {
@@ -22,41 +18,20 @@ namespace {
 
 using nlohmann::json;
 
-class PreviewStandInsTest : public ::testing::Test {
+class PreviewStandInsTest : public PreviewSessionFixture {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        RunLoop::main().reset(std::make_shared<ManualClock>());
-        DeviceRoot::setRoot(root_.path());
-        Bundle::setPreferredLanguages({"en"});
+        PreviewSessionFixture::SetUp();
         const std::filesystem::path example = std::filesystem::path(OVP_SOURCE_DIR) / "examples/ExamplePrefs";
-        SettingsApp::Options options;
+        preview::PreviewSession::Options options;
         options.standInsFile = (example / "standins.plist").string();
-        session_ = std::make_unique<preview::PreviewSession>(example.string(), options);
-        session_->open();
-    }
-    void TearDown() override {
-        session_.reset();
-        UIHost::reset();
-        RunLoop::main().reset(nullptr);
-        Bundle::setPreferredLanguages({});
-    }
-    static json rowTitled(const json& screen, const std::string& title) {
-        for (const json& group : screen["groups"]) {
-            for (const json& row : group["rows"]) {
-                if (row["title"] == title) return row;
-            }
-        }
-        return nullptr;
+        openFolder(example, options);
     }
     json tap(const json& row) {
         json screen = session_->handleEvent({{"type", "tap"}, {"section", row["section"]}, {"row", row["row"]}});
         RunLoop::main().advance(1.0);
         return session_->screen();
     }
-
-    TemporaryFolder root_;
-    std::unique_ptr<preview::PreviewSession> session_;
 };
 
 TEST_F(PreviewStandInsTest, TheDataSourcesTitlesShowOnTheRowAndItsList) {
