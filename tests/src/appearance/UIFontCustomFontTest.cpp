@@ -7,14 +7,13 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "platform/foundation/text/StringComparison.h"
-#include "platform/ui/host/UIHost.h"
 #include "platform/ui/text/CTFontManager.h"
 #include "platform/ui/text/UIFont.h"
 #include "src/appearance/OvPListControllerFonts.h"
 #include "src/appearance/UIFontCustomFont.h"
+#include "tests/support/CustomFontsTest.h"
 #include "tests/support/TestSupport.h"
 
 namespace ovp {
@@ -24,23 +23,8 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-class UIFontCustomFontTest : public ::testing::Test {
+class UIFontCustomFontTest : public test::CustomFontsTest {
 protected:
-    void SetUp() override {
-        UIHost::reset();
-        UIFont::resetRegisteredFonts();
-        UIFontCustomFont::resetForTesting();
-        DeviceRoot::setRoot(root.path());
-        fonts = root / "var/mobile/Documents/OvPreferences/fonts";
-    }
-    void TearDown() override {
-        UIFontCustomFont::resetForTesting();
-        UIFont::resetRegisteredFonts();
-    }
-    void addFont(const std::string& dataName, const std::string& relative) {
-        std::filesystem::create_directories((fonts / relative).parent_path());
-        std::filesystem::copy_file(test::dataPath("fonts/" + dataName), fonts / relative);
-    }
     std::vector<std::string> index() {
         auto content = PropertyList::readFile(fonts / UIFontCustomFont::kFontIndexName);
         std::vector<std::string> paths;
@@ -49,9 +33,6 @@ protected:
         }
         return paths;
     }
-
-    test::TemporaryFolder root;
-    std::filesystem::path fonts;
 };
 
 TEST_F(UIFontCustomFontTest, ListsFontFilesAtAnyDepthByExactExtension) {

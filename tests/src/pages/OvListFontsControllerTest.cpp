@@ -9,11 +9,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/loop/DispatchQueue.h"
 #include "platform/foundation/loop/RunLoop.h"
 #include "platform/prefs/app/SettingsApp.h"
-#include "platform/ui/host/UIHost.h"
 #include "platform/ui/navigation/UIAlertAction.h"
 #include "platform/ui/navigation/UIBarButtonItem.h"
 #include "platform/ui/navigation/UINavigationItem.h"
@@ -23,6 +21,7 @@
 #include "src/appearance/UIFontCustomFont.h"
 #include "src/pages/OvListFontsController.h"
 #include "tests/src/core/CoreTestBundle.h"
+#include "tests/support/CustomFontsTest.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -54,15 +53,11 @@ public:
     std::atomic<int> requests{0};
 };
 
-class OvListFontsControllerTest : public ::testing::Test {
+class OvListFontsControllerTest : public test::CustomFontsTest {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        UIFont::resetRegisteredFonts();
-        UIFontCustomFont::resetForTesting();
+        CustomFontsTest::SetUp();
         RunLoop::main().reset(nullptr);
-        DeviceRoot::setRoot(root.path());
-        fonts = root / "var/mobile/Documents/OvPreferences/fonts";
         files.addPage("Root", {
             item({{"cell", Value("PSLinkListCell")}, {"label", Value("Font")}, {"key", Value("font")},
                   {"defaults", Value(test::CoreTestBundle::kIdentifier)}, {"default", Value(".SFUIDisplay-Regular")},
@@ -76,10 +71,6 @@ protected:
         ASSERT_TRUE(app->tapRow(row));
         page = std::dynamic_pointer_cast<OvListFontsController>(app->topController());
         ASSERT_TRUE(page) << "the font row opens the fonts page";
-    }
-    void TearDown() override {
-        UIFontCustomFont::resetForTesting();
-        UIFont::resetRegisteredFonts();
     }
 
     // Runs the main loop until the download is over (a guard against a hang, not a timing).
@@ -103,9 +94,7 @@ protected:
         return std::find(titles.begin(), titles.end(), title) != titles.end();
     }
 
-    test::TemporaryFolder root;
     test::CoreTestBundle files;
-    std::filesystem::path fonts;
     std::shared_ptr<SettingsApp> app;
     std::shared_ptr<OvListFontsController> page;
 };
@@ -154,8 +143,7 @@ TEST_F(OvListFontsControllerTest, AddFontDownloadsRegistersAndListsTheFont) {
 
 TEST_F(OvListFontsControllerTest, FailedRepliesStoreNothingAndKeepAWorkingFont) {
     FontServer server;
-    std::filesystem::create_directories(fonts);
-    std::filesystem::copy_file(test::dataPath("fonts/OvPTestSans-Regular.ttf"), fonts / "Page.ttf");
+    addFont("OvPTestSans-Regular.ttf", "Page.ttf");
     const auto working = test::readBytes(fonts / "Page.ttf");
     struct Case {
         const char* path;

@@ -4,11 +4,10 @@
 
 #include <filesystem>
 
-#include "platform/foundation/files/DeviceRoot.h"
-#include "platform/ui/host/UIHost.h"
 #include "platform/ui/text/UIFont.h"
 #include "platform/ui/views/UILabel.h"
 #include "src/appearance/UIFontCustomFont.h"
+#include "tests/support/CustomFontsTest.h"
 #include "tests/support/TestSupport.h"
 #include "tools/ovp/preview/PreviewFonts.h"
 
@@ -17,32 +16,17 @@ namespace {
 
 using preview::PreviewFonts;
 
-class PreviewFontsTest : public ::testing::Test {
+class PreviewFontsTest : public test::CustomFontsTest {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        UIFont::resetRegisteredFonts();
-        UIFontCustomFont::resetForTesting();
-        DeviceRoot::setRoot(root.path());
-        fonts = root / "var/mobile/Documents/OvPreferences/fonts";
-        std::filesystem::create_directories(fonts / "sub");
-        copy("OvPTestSans-Regular.ttf", "Sans.ttf");
-        copy("Handwriting.ttf", "sub/Script.ttf");
+        CustomFontsTest::SetUp();
+        addFont("OvPTestSans-Regular.ttf", "Sans.ttf");
+        addFont("Handwriting.ttf", "sub/Script.ttf");
         test::writeText(fonts / "Broken.ttf", "<html>not a font</html>");
         test::writeText(root / "secret.txt", "outside the fonts folder");
         std::filesystem::create_symlink(test::dataPath("fonts/Handwriting.ttf"), fonts / "Linked.ttf");
         UIFontCustomFont::refreshCustomFonts();  // lists them all in the index
     }
-    void TearDown() override {
-        UIFontCustomFont::resetForTesting();
-        UIFont::resetRegisteredFonts();
-    }
-    void copy(const std::string& dataName, const std::string& relative) {
-        std::filesystem::copy_file(test::dataPath("fonts/" + dataName), fonts / relative);
-    }
-
-    test::TemporaryFolder root;
-    std::filesystem::path fonts;
 };
 
 TEST_F(PreviewFontsTest, ServesOnlyIndexedPlainFontFilesOfTheFolder) {
@@ -66,7 +50,7 @@ TEST_F(PreviewFontsTest, ServesOnlyIndexedPlainFontFilesOfTheFolder) {
     for (const char* name : refused) EXPECT_FALSE(PreviewFonts::fontFile(name)) << name;
 
     // A font file put there after the listing is not served until the index lists it.
-    copy("OvPTestSans-Regular.ttf", "Later.ttf");
+    addFont("OvPTestSans-Regular.ttf", "Later.ttf");
     EXPECT_FALSE(PreviewFonts::fontFile("Later.ttf"));
     UIFontCustomFont::refreshCustomFonts();
     EXPECT_TRUE(PreviewFonts::fontFile("Later.ttf"));
