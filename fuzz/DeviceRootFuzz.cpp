@@ -1,25 +1,21 @@
 // Fuzz target: device paths mapped under the device root. Whatever the text, a path that
 // is accepted must lie under the root.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
+#include "fuzz/FuzzTemporaryFiles.h"
 #include "platform/foundation/files/DeviceRoot.h"
 
 namespace {
 
-char rootFolder[] = "/tmp/ovp-fuzz-root-XXXXXX";
-
 const std::filesystem::path& fuzzRoot() {
     static const std::filesystem::path root = [] {
-        if (!::mkdtemp(rootFolder)) std::abort();
         // Mapping only looks at the folder; it stays empty and goes at exit.
-        std::atexit([] { ::rmdir(rootFolder); });
-        ovp::DeviceRoot::setRoot(rootFolder);
-        return std::filesystem::path(rootFolder);
+        const std::filesystem::path& made = ovp::fuzz::temporaryFolder("root");
+        ovp::DeviceRoot::setRoot(made);
+        return made;
     }();
     return root;
 }

@@ -5,19 +5,17 @@
 // keep a working default). Whatever the files, the bundle opens or is refused with a reason,
 // every check runs, every finding has a code, a file and a message, and both printed forms
 // come out (the JSON one as JSON with every finding).
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "fuzz/FuzzTemporaryFiles.h"
 #include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/loop/RunLoop.h"
@@ -29,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-char folderName[] = "/tmp/ovp-fuzz-lint-XXXXXX";
 constexpr std::string_view kSeparator = "\n====\n";
 
 struct Part {
@@ -49,12 +46,7 @@ const Part kParts[] = {
 
 const fs::path& folder() {
     static const fs::path made = [] {
-        if (!::mkdtemp(folderName)) std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(folderName, ignored);
-        });
-        const fs::path base(folderName);
+        const fs::path& base = ovp::fuzz::temporaryFolder("lint");
         // Images named by absolute device paths are looked for under this (empty) root.
         fs::create_directories(base / "root");
         ovp::DeviceRoot::setRoot((base / "root").string());
@@ -83,9 +75,7 @@ void writeBundle(const fs::path& bundle, std::string_view input) {
             present = true;
         }
         if (!present) continue;
-        const fs::path path = bundle / part.path;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        ovp::fuzz::writeFile(bundle / part.path, text);
     }
 }
 

@@ -2,14 +2,13 @@
 // what is not a stand-in file with an error naming the file; a file it accepts answers, on a
 // small bundle's pages, for the bundle's data sources, getter and actions without fault: the
 // selectors it names answer what their `returns` says, the rest keep the app's fallbacks.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
 
+#include "fuzz/FuzzTemporaryFiles.h"
 #include "platform/foundation/files/Bundle.h"
 #include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/loop/ManualClock.h"
@@ -23,35 +22,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-char folderName[] = "/tmp/ovp-fuzz-standins-XXXXXX";
-
-void writeText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 // A bundle whose rows need its own code: a list's data sources, a getter, actions that show
 // an alert, open an address and push a page, and one action no file names.
 const fs::path& folder() {
     static const fs::path made = [] {
-        if (!::mkdtemp(folderName)) std::abort();
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(folderName, ignored);
-        });
-        const fs::path base(folderName);
-        writeText(base / "Own.bundle/Info.plist", "{ CFBundleIdentifier = com.test.own; CFBundleExecutable = Own; "
-                                                  "NSPrincipalClass = OwnRootController; }");
-        writeText(base / "Own.bundle/Root.plist",
-                  "{ title = Own; items = ("
-                  " { cell = PSLinkListCell; label = Theme; key = theme; defaults = com.test.own; default = dark;"
-                  "   detail = PSListItemsController; titlesDataSource = \"themeTitles:\"; valuesDataSource = themeValues; },"
-                  " { cell = PSTitleValueCell; label = Version; get = \"versionOf:\"; },"
-                  " { cell = PSButtonCell; label = About; action = \"showAbout:\"; },"
-                  " { cell = PSButtonCell; label = Site; action = openSite; },"
-                  " { cell = PSButtonCell; label = Help; action = \"showHelp:\"; },"
-                  " { cell = PSButtonCell; label = Unknown; action = \"notInTheFile:\"; } ); }");
-        writeText(base / "Own.bundle/Help.plist", "{ title = Help; items = ( { cell = PSStaticTextCell; label = Read; } ); }");
+        const fs::path& base = ovp::fuzz::temporaryFolder("standins");
+        ovp::fuzz::writeFile(base / "Own.bundle/Info.plist",
+                             "{ CFBundleIdentifier = com.test.own; CFBundleExecutable = Own; "
+                             "NSPrincipalClass = OwnRootController; }");
+        ovp::fuzz::writeFile(base / "Own.bundle/Root.plist",
+                             "{ title = Own; items = ("
+                             " { cell = PSLinkListCell; label = Theme; key = theme; defaults = com.test.own;"
+                             "   default = dark; detail = PSListItemsController;"
+                             "   titlesDataSource = \"themeTitles:\"; valuesDataSource = themeValues; },"
+                             " { cell = PSTitleValueCell; label = Version; get = \"versionOf:\"; },"
+                             " { cell = PSButtonCell; label = About; action = \"showAbout:\"; },"
+                             " { cell = PSButtonCell; label = Site; action = openSite; },"
+                             " { cell = PSButtonCell; label = Help; action = \"showHelp:\"; },"
+                             " { cell = PSButtonCell; label = Unknown; action = \"notInTheFile:\"; } ); }");
+        ovp::fuzz::writeFile(base / "Own.bundle/Help.plist",
+                             "{ title = Help; items = ( { cell = PSStaticTextCell; label = Read; } ); }");
         fs::create_directories(base / "root");
         ovp::DeviceRoot::setRoot((base / "root").string());
         ovp::Bundle::setPreferredLanguages({"en"});
@@ -91,7 +81,7 @@ void exercise(const std::string& file, const ovp::BundleStandIns& standIns) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string file = (folder() / "standins.plist").string();
-    writeText(file, std::string(reinterpret_cast<const char*>(data), size));
+    ovp::fuzz::writeFile(file, std::string_view(reinterpret_cast<const char*>(data), size));
     auto standIns = ovp::BundleStandIns::read(file);
     if (!standIns) {
         if (standIns.error().description.rfind("stand-ins " + file, 0) != 0) __builtin_trap();
