@@ -23,12 +23,13 @@
 #include "src/backup/OvPShareString.h"
 #include "src/core/OvPPreferenceFile.h"
 #include "src/util/NSDataCompression.h"
+#include "tests/src/core/CorePageTest.h"
 #include "tests/src/core/CoreTestBundle.h"
 #include "tests/support/TestSupport.h"
 
 namespace ovp::test {
 
-class BackupPagesTest : public ::testing::Test {
+class BackupPagesTest : public CorePageTest {
 protected:
     static constexpr const char* kTweak = CoreTestBundle::kIdentifier;
     static constexpr const char* kPosted = "com.example.tweak/restored";
@@ -39,11 +40,7 @@ protected:
     }
 
     void SetUp() override {
-        UIHost::reset();
-        RunLoop::main().reset(std::make_shared<ManualClock>());
-        DeviceRoot::setRoot(root.path());
-        DarwinNotifyCenter::center().clearPostedNotifications();
-        OvPPreferenceFile::clearReadCache();
+        CorePageTest::SetUp();
         preferences = root / "var/mobile/Library/Preferences/com.example.tweak.plist";
         backups = root / "var/mobile/Library/Preferences/OvPreferences/Backups/com.example.tweak";
         Dictionary row{{"cell", Value("PSLinkCell")}, {"label", Value("Backups")},
@@ -105,8 +102,6 @@ protected:
         return alert && alert->message() ? *alert->message() : std::string();
     }
 
-    TemporaryFolder root;
-    CoreTestBundle files;
     std::filesystem::path preferences;
     std::filesystem::path backups;
     std::shared_ptr<SettingsApp> app;

@@ -19,6 +19,7 @@
 #include "src/core/OvPListController.h"
 #include "src/core/OvPPreferenceFile.h"
 #include "tests/platform/media/image/GifTestData.h"
+#include "tests/src/core/CorePageTest.h"
 #include "tests/src/core/CoreTestBundle.h"
 #include "tests/support/TestSupport.h"
 
@@ -34,13 +35,11 @@ Bytes png(uint32_t width, uint32_t height) {
     return *ImageCodec::encodePng(pixels);
 }
 
-class OvPImageCellTest : public ::testing::Test {
+class OvPImageCellTest : public test::CorePageTest {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        DeviceRoot::setRoot(root.path());
+        CorePageTest::SetUp();
         RunLoop::main().reset(nullptr);
-        OvPPreferenceFile::clearReadCache();
     }
     void put(const std::string& name, const Bytes& bytes) {
         auto path = *DeviceRoot::hostPath(std::string(kFolder) + "/" + name);
@@ -70,8 +69,6 @@ protected:
         return Value(std::move(properties));
     }
 
-    test::TemporaryFolder root;
-    test::CoreTestBundle files;
     std::shared_ptr<SettingsApp> app;
     std::shared_ptr<OvPListController> page;
 };

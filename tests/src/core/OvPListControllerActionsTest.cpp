@@ -23,6 +23,7 @@
 #include "src/core/OvPListController.h"
 #include "src/core/OvPListControllerActions.h"
 #include "src/core/OvPPreferenceFile.h"
+#include "tests/src/core/CorePageTest.h"
 #include "tests/src/core/CoreTestBundle.h"
 #include "tests/support/TestSupport.h"
 
@@ -34,14 +35,12 @@ constexpr const char* kDomain = test::CoreTestBundle::kIdentifier;
 constexpr const char* kStore = "/var/mobile/Library/Preferences/com.example.tweak/header.png";
 constexpr const char* kBanner = "/var/mobile/Library/Preferences/com.example.tweak/banner.png";
 
-class OvPListControllerActionsTest : public ::testing::Test {
+class OvPListControllerActionsTest : public test::CorePageTest {
 protected:
     void SetUp() override {
-        UIHost::reset();
+        CorePageTest::SetUp();
         PHPhotoLibrary::hostReset();
-        DeviceRoot::setRoot(root.path());
         RunLoop::main().reset(nullptr);
-        OvPPreferenceFile::clearReadCache();
         files.addPage("Root", {
             item({{"cell", Value("PSButtonCell")}, {"label", Value("Header")}, {"key", Value("header")},
                   {"defaults", Value(kDomain)}, {"storePath", Value(kStore)},
@@ -88,8 +87,6 @@ protected:
     }
     std::shared_ptr<UIAlertController> alert() { return OvPListControllerActions::savingAlert(*page); }
 
-    test::TemporaryFolder root;
-    test::CoreTestBundle files;
     std::shared_ptr<SettingsApp> app;
     std::shared_ptr<OvPListController> page;
     std::shared_ptr<PSSpecifier> header;

@@ -18,6 +18,7 @@
 #include "platform/ui/navigation/UIPopoverPresentationController.h"
 #include "src/core/OvPListController.h"
 #include "src/core/OvPPreferenceFile.h"
+#include "tests/src/core/CorePageTest.h"
 #include "tests/src/core/CoreTestBundle.h"
 #include "tests/support/TestSupport.h"
 
@@ -35,15 +36,8 @@ Value row(const char* cell, const char* label, const char* key, Value defaultVal
     return Value(std::move(entries));
 }
 
-class OvPListControllerCopyTest : public ::testing::Test {
+class OvPListControllerCopyTest : public test::CorePageTest {
 protected:
-    void SetUp() override {
-        UIHost::reset();
-        DeviceRoot::setRoot(root.path());
-        RunLoop::main().reset(std::make_shared<ManualClock>());
-        DarwinNotifyCenter::center().clearPostedNotifications();
-        OvPPreferenceFile::clearReadCache();
-    }
     // Opens the profile page from the root page's link row, which lists `destinations`.
     void open(Dictionary destinations) {
         files.addPage("Root", {item({{"cell", Value("PSLinkCell")}, {"label", Value("Profile 1")},
@@ -75,8 +69,6 @@ protected:
         return DarwinNotifyCenter::center().postedNotifications();
     }
 
-    test::TemporaryFolder root;
-    test::CoreTestBundle files;
     std::shared_ptr<SettingsApp> app;
     std::shared_ptr<OvPListController> page;
 };

@@ -17,6 +17,7 @@
 #include "src/core/OvPListController.h"
 #include "src/core/OvPPolicyAgreements.h"
 #include "src/core/OvPPreferenceFile.h"
+#include "tests/src/core/CorePageTest.h"
 #include "tests/src/core/CoreTestBundle.h"
 #include "tests/support/TestSupport.h"
 
@@ -25,14 +26,8 @@ namespace {
 
 using test::item;
 
-class OvPListControllerPolicyTest : public ::testing::Test {
+class OvPListControllerPolicyTest : public test::CorePageTest {
 protected:
-    void SetUp() override {
-        UIHost::reset();
-        DeviceRoot::setRoot(root.path());
-        RunLoop::main().reset(std::make_shared<ManualClock>());
-        OvPPreferenceFile::clearReadCache();
-    }
     void writeBundle(Dictionary policy) {
         Dictionary link{{"cell", Value("PSLinkCell")}, {"label", Value("Private")},
                         {"detail", Value("OvPListController")}, {"pushToPlist", Value("Private")}};
@@ -78,8 +73,6 @@ protected:
         return page->specifiers().front()->propertyForKey(PSTableCellHeightKey) != Value(0);
     }
 
-    test::TemporaryFolder root;
-    test::CoreTestBundle files;
     std::shared_ptr<SettingsApp> app;
 };
 

@@ -25,6 +25,7 @@
 #include "src/core/OvPListControllerSettings.h"
 #include "src/core/OvPPreferenceFile.h"
 #include "src/util/UIColorOvPreferences.h"
+#include "tests/src/core/CorePageTest.h"
 #include "tests/src/core/CoreTestBundle.h"
 #include "tests/support/TestSupport.h"
 
@@ -59,14 +60,10 @@ namespace {
 using test::item;
 constexpr const char* kDomain = test::CoreTestBundle::kIdentifier;
 
-class OvPListControllerTest : public ::testing::Test {
+class OvPListControllerTest : public test::CorePageTest {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        DeviceRoot::setRoot(root.path());
-        RunLoop::main().reset(std::make_shared<ManualClock>());
-        DarwinNotifyCenter::center().clearPostedNotifications();
-        OvPPreferenceFile::clearReadCache();
+        CorePageTest::SetUp();
         files.addPage("Root", {
             item({{"cell", Value("PSGroupCell")}, {"label", Value("General")}}),
             item({{"cell", Value("PSSwitchCell")}, {"label", Value("Enabled")}, {"key", Value("enabled")},
@@ -90,7 +87,6 @@ protected:
         files.writePlist("defaults.plist", Dictionary{{"speed", Value(5)}});
         files.writePlist("Root.strings", Dictionary{{"Your name", Value("Dein Name")}});
     }
-    void TearDown() override { RunLoop::main().reset(nullptr); }
 
     std::shared_ptr<CoreTestPage> makePage(const std::shared_ptr<PSSpecifier>& own = nullptr) {
         auto page = std::make_shared<CoreTestPage>();
@@ -119,9 +115,6 @@ protected:
     }
     static std::vector<std::string> posted() { return DarwinNotifyCenter::center().postedNotifications(); }
     static Value heightOf(const std::shared_ptr<PSSpecifier>& row) { return row->propertyForKey(PSTableCellHeightKey); }
-
-    test::TemporaryFolder root;
-    test::CoreTestBundle files;
 };
 
 TEST_F(OvPListControllerTest, LoadsRootOrThePushedPlistWithLocalisedSublabels) {

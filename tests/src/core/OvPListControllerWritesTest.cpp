@@ -28,6 +28,7 @@
 #include "src/core/OvPListController.h"
 #include "src/core/OvPListControllerSettings.h"
 #include "src/core/OvPPreferenceFile.h"
+#include "tests/src/core/CorePageTest.h"
 #include "tests/src/core/CoreTestBundle.h"
 #include "tests/support/CrossProcessSupport.h"
 #include "tests/support/TestSupport.h"
@@ -88,14 +89,10 @@ const test::HelperRole writeAndDieRole("core-write-and-die", [] {
     return 2;
 });
 
-class OvPListControllerWritesTest : public ::testing::Test {
+class OvPListControllerWritesTest : public test::CorePageTest {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        DeviceRoot::setRoot(root.path());
-        RunLoop::main().reset(std::make_shared<ManualClock>());
-        DarwinNotifyCenter::center().clearPostedNotifications();
-        OvPPreferenceFile::clearReadCache();
+        CorePageTest::SetUp();
         files.addEntry("WritesTestPage");
         Value enabled = switchRow("Enabled", "enabled", kDomain);
         enabled.asDictionary()->set("isGroupToggle", Value(true));
@@ -113,7 +110,6 @@ protected:
         });
         files.addPage("Empty", {});
     }
-    void TearDown() override { RunLoop::main().reset(nullptr); }
 
     std::shared_ptr<WritesTestPage> open() {
         auto opened = SettingsApp::open(files.path().string());
@@ -146,8 +142,6 @@ protected:
     }
     static std::vector<std::string> posted() { return DarwinNotifyCenter::center().postedNotifications(); }
 
-    test::TemporaryFolder root;
-    test::CoreTestBundle files;
     std::shared_ptr<SettingsApp> app;
 };
 

@@ -26,6 +26,7 @@
 #include "src/core/OvPListController.h"
 #include "src/core/OvPListControllerSettings.h"
 #include "src/core/OvPPreferenceFile.h"
+#include "tests/src/core/CorePageTest.h"
 #include "tests/src/core/CoreTestBundle.h"
 #include "tests/support/CrossProcessSupport.h"
 #include "tests/support/TestSupport.h"
@@ -70,14 +71,10 @@ const test::HelperRole tweakRole("core-tweak", [] {
     return 0;
 });
 
-class RoadOfOneChange : public ::testing::Test {
+class RoadOfOneChange : public test::CorePageTest {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        DeviceRoot::setRoot(root.path());
-        RunLoop::main().reset(std::make_shared<ManualClock>());
-        DarwinNotifyCenter::center().clearPostedNotifications();
-        OvPPreferenceFile::clearReadCache();
+        CorePageTest::SetUp();
         files.addEntry("RoadTestPage");
         files.addPage("Root", {
             item({{"cell", Value("PSGroupCell")}, {"label", Value("General")}}),
@@ -93,7 +90,6 @@ protected:
         files.addPage("More", {item({{"cell", Value("PSSwitchCell")}, {"label", Value("Extra")},
                                      {"key", Value("extra")}, {"defaults", Value(kDomain)}})});
     }
-    void TearDown() override { RunLoop::main().reset(nullptr); }
 
     static std::shared_ptr<PSSpecifier> rowNamed(PSListController& page, const std::string& name) {
         for (const auto& row : page.specifiers()) {
@@ -106,9 +102,6 @@ protected:
         auto control = std::dynamic_pointer_cast<PSControlTableCell>(cell);
         return control ? std::dynamic_pointer_cast<UISwitch>(control->control()) : nullptr;
     }
-
-    test::TemporaryFolder root;
-    test::CoreTestBundle files;
 };
 
 TEST_F(RoadOfOneChange, AFlippedSwitchReachesTheTweakInAnotherProcess) {

@@ -27,6 +27,7 @@
 #include "src/previews/OvPImagePreviewController.h"
 #include "src/previews/OvPListControllerForceTouch.h"
 #include "src/previews/OvPRowDescriptionViewController.h"
+#include "tests/src/core/CorePageTest.h"
 #include "tests/src/core/CoreTestBundle.h"
 #include "tests/support/TestSupport.h"
 
@@ -36,13 +37,11 @@ namespace {
 using test::item;
 constexpr const char* kDomain = test::CoreTestBundle::kIdentifier;
 
-class OvPListControllerForceTouchTest : public ::testing::Test {
+class OvPListControllerForceTouchTest : public test::CorePageTest {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        DeviceRoot::setRoot(root.path());
+        CorePageTest::SetUp();
         RunLoop::main().reset(nullptr);
-        OvPPreferenceFile::clearReadCache();
         auto clip = root.path() / "var/mobile/clip.mov";
         std::filesystem::create_directories(clip.parent_path());
         std::filesystem::copy_file(test::dataPath("video/red-green-blue.mp4"), clip);
@@ -85,8 +84,6 @@ protected:
         return UIPreviewHost::firmPress(page->table(), CGPoint{frame.origin.x + 10, frame.origin.y + frame.size.height / 2});
     }
 
-    test::TemporaryFolder root;
-    test::CoreTestBundle files;
     std::shared_ptr<SettingsApp> app;
     std::shared_ptr<OvPListController> page;
 };

@@ -20,6 +20,7 @@
 #include "src/previews/OvPImagePreviewController.h"
 #include "src/previews/OvPPreviewSupport.h"
 #include "src/previews/OvPRowDescriptionViewController.h"
+#include "tests/src/core/CorePageTest.h"
 #include "tests/src/core/CoreTestBundle.h"
 #include "tests/support/TestSupport.h"
 
@@ -42,13 +43,11 @@ void choose(const Value& actions, const std::string& title) {
     RunLoop::main().runUntilIdle();
 }
 
-class PreviewPagesTest : public ::testing::Test {
+class PreviewPagesTest : public test::CorePageTest {
 protected:
     void SetUp() override {
-        UIHost::reset();
-        DeviceRoot::setRoot(root.path());
+        CorePageTest::SetUp();
         RunLoop::main().reset(nullptr);
-        OvPPreferenceFile::clearReadCache();
         files.addPage("Root", {
             item({{"cell", Value("PSEditTextCell")}, {"label", Value("Colour")}, {"key", Value("colour")},
                   {"defaults", Value(kDomain)}, {"default", Value("FF8000")}, {"description", Value("Line\\none\\ttab\nreal")}}),
@@ -73,8 +72,6 @@ protected:
         test::writeBytes(host, *ImageCodec::encodePng(RgbaImage{2, 2, Bytes(16, 255)}));
     }
 
-    test::TemporaryFolder root;
-    test::CoreTestBundle files;
     std::shared_ptr<SettingsApp> app;
     std::shared_ptr<OvPListController> page;
 };
