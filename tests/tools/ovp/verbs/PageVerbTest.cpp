@@ -112,7 +112,8 @@ TEST_F(PageVerbTest, HiddenAndDisabledRowsAndOtherPlists) {
 }
 
 // An editable list offers Delete on its rows but not on its locked ones (here the backup list
-// as a bundle's first page: its buttons are locked); a plain page offers it on none.
+// as a bundle's first page: its buttons and its "No Backups Found" row are locked); a plain
+// page offers it on none.
 TEST_F(PageVerbTest, DeletableRowsOfAnEditableList) {
     test::writeText(folder_ / "List.bundle/Info.plist",
                     "{ CFBundleIdentifier = com.test.list; CFBundleExecutable = List;"
@@ -125,7 +126,7 @@ TEST_F(PageVerbTest, DeletableRowsOfAnEditableList) {
                                                       {"Create New Backup", false},
                                                       {"Import From Pasteboard", false},
                                                       {"Existing Backups", false},
-                                                      {"No Backups Found", true}}))
+                                                      {"No Backups Found", false}}))
         << list.dump(1);
 
     json plain = pageJson(fixture("10-ablaze/Preferences"));
