@@ -1,7 +1,8 @@
 // Browser test of the peek: Alt-click (a firm press) on the example bundle's colour row shows the
 // colour page in the card with its quick actions, "Copy Hex" puts the colour on the pasteboard
 // panel, "Open" commits the peeked page; the changelog page folds and opens its versions by
-// taps on their headers, one open at a time; an image row's card draws its image page's picture.
+// taps on their headers, one open at a time; an image row's card draws its image page's picture;
+// without the example's stand-in file its firm-press row says why it does nothing.
 // Driven in Debian's chromium through Playwright.
 // usage: node peek.test.cjs --ovp BINARY --bundle FOLDER --out FOLDER
 "use strict";
@@ -102,4 +103,16 @@ harness.run("peek", async ({ page, url, outDir }) => {
   await page.screenshot({ path: path.join(outDir, "peek-image.png"), fullPage: true });
   await page.click("#peekrelease");
   await page.waitForFunction(() => !document.getElementById("peek").classList.contains("shown"));
+
+  // "Press Firmly" is watched by the bundle's own code, which its stand-in file answers for; run
+  // without that file, the firm press gives no haptic and the messages say why.
+  await Promise.all([page.waitForResponse((r) => r.url().endsWith("/api/event")),
+                     page.click(".row >> text=Press Firmly", { modifiers: ["Alt"] })]);
+  check((await harness.screenOf(url)).haptics.length === 0, "a firm press without the stand-in file gave a haptic");
+  await page.waitForResponse((r) => r.url().endsWith("/api/screen"));
+  check(!(await page.$("#haptics li")), "the page shows a haptic of a firm press without the stand-in file");
+  const messages = await page.$$eval("#messages .message", (nodes) => nodes.map((n) => n.textContent));
+  check(messages.some((text) => text.includes('holds "standins.plist", which answers only when named') &&
+                                text.includes("firm-press watchers")),
+        "the messages do not say the stand-in file is unused: " + JSON.stringify(messages));
 });
