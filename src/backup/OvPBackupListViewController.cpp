@@ -1,6 +1,7 @@
 // The backup list page (see OvPBackupListViewController.h).
 #include "src/backup/OvPBackupListViewController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -92,6 +93,7 @@ std::shared_ptr<PSSpecifier> OvPBackupListViewController::zeroEnteriesSpecifier(
     if (!zeroEntries_) {
         zeroEntries_ =
             PSSpecifier::preferenceSpecifierNamed("No Backups Found", nullptr, "", "", nullptr, PSStaticTextCell, nullptr);
+        zeroEntries_->setProperty(Value(true), kLockEditingKey);
     }
     return zeroEntries_;
 }
@@ -404,6 +406,16 @@ std::shared_ptr<UITableViewCell> OvPBackupListViewController::cellForRowAtIndexP
         if (auto title = cell->textLabel()) title->setTextColor(tint);
     }
     return cell;
+}
+
+void OvPBackupListViewController::commitEditingStyle(UITableView& tableView, UITableViewCellEditingStyle editingStyle,
+                                                     const std::shared_ptr<NSIndexPath>& indexPath) {
+    OvPEditableListController::commitEditingStyle(tableView, editingStyle, indexPath);
+    const PSSpecifierArray& rows = loadedSpecifiers();
+    const bool backupLeft = std::any_of(rows.begin(), rows.end(), [](const auto& row) {
+        return row && !row->propertyForKey(kFileURLKey).isNull();
+    });
+    if (!backupLeft) reloadBackups();
 }
 
 }  // namespace ovp

@@ -54,6 +54,7 @@ public:
     std::optional<std::string> backupDirectory();
     std::optional<std::string> bundleID();
     Array additionalDirectories();
+    // "No Backups Found": a placeholder, so it is locked against deletion.
     std::shared_ptr<PSSpecifier> zeroEnteriesSpecifier();
     // The default name the create prompt offers: "Backup (<date>)", "/" as "-".
     static std::string defaultBackupName();
@@ -73,6 +74,10 @@ public:
     void viewWillDisappear(bool animated) override;
     std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
                                                            const std::shared_ptr<NSIndexPath>& indexPath) override;
+    // After the editable list deleted a backup's row: the last one gone, "No Backups Found"
+    // shows again in its group.
+    void commitEditingStyle(UITableView& tableView, UITableViewCellEditingStyle editingStyle,
+                            const std::shared_ptr<NSIndexPath>& indexPath) override;
 
     // Where the defaults are read from: `defaultsPath` as a device path, or, when relative,
     // inside the tweak bundle's resources folder; nothing without one (or one leaving the bundle).

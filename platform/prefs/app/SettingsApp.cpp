@@ -61,6 +61,12 @@ Result<std::shared_ptr<SettingsApp>> SettingsApp::open(const std::string& path, 
         app->standIns_ = std::move(*standIns);
     }
     for (const std::string& message : app->location_.fallbacks) app->report(message);
+    std::error_code failure;
+    if (!options.standInsFile && fs::is_regular_file(fs::path(path) / kStandInsFileName, failure)) {
+        app->report("the bundle's folder holds " + inQuotes(kStandInsFileName) +
+                    ", which answers only when named as the stand-in file (--standins): without it, what the "
+                    "bundle's own code does (its data sources, actions and firm-press watchers) does nothing here");
+    }
     app->startOptions_ = options;
     app->installApplication();
     auto started = app->start(options);

@@ -42,6 +42,11 @@ namespace ovp {
 
 class SettingsApp : public std::enable_shared_from_this<SettingsApp> {
 public:
+    // The name a stand-in file has beside a bundle. Opened without a stand-in file, the app
+    // reports one lying in the bundle's folder: the bundle's own code it answers for (a page
+    // watching for firm presses, say) would otherwise do nothing without a word.
+    static constexpr const char* kStandInsFileName = "standins.plist";
+
     struct Options {
         std::optional<std::string> entryFile;  // an explicit entry instead of the search
         std::optional<std::string> plistName;  // show this plist as the first page

@@ -11,6 +11,7 @@
 #include "platform/ui/navigation/UIPreviewAction.h"
 #include "src/backup/OvPBackupFile.h"
 #include "platform/ui/app/UIPasteboard.h"
+#include "platform/ui/views/UILabel.h"
 #include "platform/ui/views/UIWindow.h"
 #include "platform/ui/controls/UITextField.h"
 #include "platform/ui/tables/UITableView.h"
@@ -217,6 +218,29 @@ TEST_F(OvPBackupListViewControllerTest, SwipeDeletesOwnBackupsOnlyAndLocksTheBut
     // No picture is fine.
     ASSERT_TRUE(table->hostDeleteRow(list->indexPathForSpecifier(list->specifierForBackupNamed("Other"))));
     EXPECT_FALSE(std::filesystem::exists(backups / "Other.plist"));
+}
+
+TEST_F(OvPBackupListViewControllerTest, TheEmptyListsRowIsNotDeletableAndComesBackWithTheLastBackupsDeletion) {
+    auto table = list->table();
+    auto placeholder = list->zeroEnteriesSpecifier();
+    EXPECT_TRUE(placeholder->propertyForKey("lockEditing").boolValue());
+    EXPECT_FALSE(table->hostCanDeleteRow(list->indexPathForSpecifier(placeholder)));
+    EXPECT_FALSE(table->hostDeleteRow(list->indexPathForSpecifier(placeholder)));
+    EXPECT_EQ(rowNames().back(), "No Backups Found");
+
+    writeBackup("Only", plistBytes({}));
+    list->reloadBackups();
+    ASSERT_EQ(rowNames().back(), "Only");
+    ASSERT_TRUE(table->hostDeleteRow(list->indexPathForSpecifier(list->specifierForBackupNamed("Only"))));
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"Backup Options", "Create New Backup", "Import From Pasteboard",
+                                                    "Restore Defaults Settings", "Existing Backups",
+                                                    "No Backups Found"}));
+    // The table shows it too: the group of backups is not left empty.
+    const int64_t last = table->numberOfSections() - 1;
+    ASSERT_EQ(table->numberOfRowsInSection(last), 1);
+    auto shown = table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, last));
+    ASSERT_TRUE(shown && shown->textLabel());
+    EXPECT_EQ(shown->textLabel()->text(), "No Backups Found");
 }
 
 TEST_F(OvPBackupListViewControllerTest, RestoreDefaultsAsksThreeWaysThenRestoresRefreshesAndPosts) {

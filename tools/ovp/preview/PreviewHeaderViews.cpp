@@ -6,8 +6,8 @@
 #include "platform/ui/tables/UITableView.h"
 #include "platform/ui/text/UIFont.h"
 #include "platform/ui/views/UILabel.h"
-#include "src/views/OvPExpandingTableView.h"
 #include "tools/ovp/preview/PreviewScreen.h"
+#include "tools/ovp/preview/PreviewTableRoom.h"
 
 namespace ovp::preview {
 
@@ -27,21 +27,12 @@ std::shared_ptr<UIButton> buttonIn(const std::shared_ptr<UIView>& view, int dept
     return nullptr;
 }
 
-// The section's header view, live. Only a foldable table is scrolled to a header out of view
-// (and back): scrolling any other page would hand its cells back and make them anew on every
-// screen, replacing what they show (a developer row's avatar) four times a second.
+// The section's header view, live: in a PreviewTableRoom every header is, wherever the table
+// stands scrolled.
 std::shared_ptr<UIView> liveHeader(UITableView& table, int64_t section) {
     if (section < 0 || section >= table.numberOfSections()) return nullptr;
-    table.layoutIfNeeded();
-    if (auto header = table.headerViewForSection(section)) return header;
-    if (!dynamic_cast<OvPExpandingTableView*>(&table)) return nullptr;
-    const CGPoint offset = table.contentOffset();
-    table.setContentOffset({0, table.rectForHeaderInSection(section).minY()});
-    table.layoutIfNeeded();
-    auto header = table.headerViewForSection(section);
-    table.setContentOffset(offset);
-    table.layoutIfNeeded();
-    return header;
+    const PreviewTableRoom room(table);
+    return table.headerViewForSection(section);
 }
 
 }  // namespace

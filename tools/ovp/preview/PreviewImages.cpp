@@ -29,9 +29,10 @@ std::string PreviewImages::idFor(const std::shared_ptr<UIImage>& image) {
         kept_.splice(kept_.begin(), kept_, it);
         return kept_.front().id;
     }
-    // A cell made afresh (scrolled away and back while the screen is built) loads its small
-    // picture again as a new object: the same pixels keep their id, so the page does not
-    // replace a picture it is loading and an id read from one screen still names it.
+    // A row refreshed (the page reloads it, or asks for its cell again after an act scrolled it
+    // out of the table) reads its small picture again as a new object: the same pixels keep
+    // their id, so the page does not replace a picture it is loading and an id read from one
+    // screen still names it.
     const RgbaImage& pixels = image->pixels();
     if (!image->isAnimated() && size_t{pixels.width} * pixels.height <= kMaximumMatchedPixels) {
         for (auto it = kept_.begin(); it != kept_.end(); ++it) {

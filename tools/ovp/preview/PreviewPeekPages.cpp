@@ -3,6 +3,7 @@
 
 #include "platform/ui/controls/UITextView.h"
 #include "platform/ui/drawing/UIColor.h"
+#include "platform/ui/drawing/UIImage.h"
 #include "platform/ui/views/UILabel.h"
 #include "src/previews/OvPBrowserPreviewController.h"
 #include "src/previews/OvPColorPreviewController.h"
@@ -53,6 +54,7 @@ json PreviewPeekPages::describe(const std::shared_ptr<UIViewController>& control
         out["page"] = "image";
         const std::string id = picture->image() ? images.idFor(picture->image()) : std::string();
         out["imageId"] = id.empty() ? json(nullptr) : json(id);
+        out["animated"] = picture->image() && picture->image()->isAnimated();
         out["path"] = picture->path() ? json(*picture->path()) : json(nullptr);
     }
     return out;

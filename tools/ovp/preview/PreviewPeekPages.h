@@ -2,7 +2,8 @@
 // picture) as the screen JSON draws them, since they hold no table: kind "preview" with
 // "page" one of "description", "browser", "colour", "gradient", "image" and what that page
 // shows (its text and colours, its address, its colour and figures, its colours top to
-// bottom, its picture by id). They show in a peek's card, and as a page once opened.
+// bottom, its picture by id and whether it moves: "animated"). They show in a peek's card, and
+// as a page once opened.
 //
 // Main thread only.
 #pragma once

@@ -44,6 +44,7 @@
 #include "tools/ovp/preview/PreviewPeekPages.h"
 #include "tools/ovp/preview/PreviewPresented.h"
 #include "tools/ovp/preview/PreviewSession.h"
+#include "tools/ovp/preview/PreviewTableRoom.h"
 
 namespace ovp::preview {
 
@@ -59,15 +60,9 @@ constexpr uintmax_t kMaximumShownFileSize = uintmax_t{4} << 20;
 
 // The cell showing the row as it is on screen: in the table, inside the page's view, so that what
 // reaches views as they move into a window (appearance settings, the page tint) has reached it.
-// The table scrolls to a row it does not show.
+// In a PreviewTableRoom every row has its live cell.
 std::shared_ptr<UITableViewCell> shownCell(UITableView& table, const std::shared_ptr<NSIndexPath>& indexPath) {
-    table.layoutIfNeeded();
     auto cell = table.liveCellForRowAtIndexPath(indexPath);
-    if (!cell || cell->superview().get() != &table) {
-        table.setContentOffset({0, table.rectForRowAtIndexPath(indexPath).minY()});
-        table.layoutIfNeeded();
-        cell = table.liveCellForRowAtIndexPath(indexPath);
-    }
     return cell ? cell : table.cellForRowAtIndexPath(indexPath);
 }
 
@@ -367,16 +362,8 @@ json PreviewScreen::pageBarJson(UIViewController& page) {
 json PreviewScreen::groupsJson(UITableView& tableView, PSListController* page, PreviewImages& images) {
     json groups = json::array();
     auto table = std::static_pointer_cast<UITableView>(tableView.shared_from_this());
-    // The preview shows every row at once; the table is scrolled to each in turn and back.
-    const CGPoint offset = table->contentOffset();
-    struct Restore {
-        UITableView& table;
-        CGPoint offset;
-        ~Restore() {
-            table.setContentOffset(offset);
-            table.layoutIfNeeded();
-        }
-    } restore{*table, offset};
+    // The preview shows every row at once: the table has room for all of them while it is read.
+    const PreviewTableRoom room(*table);
     const auto sections = table->sections();
     for (int64_t section = 0; section < table->numberOfSections(); ++section) {
         json group;

@@ -154,6 +154,18 @@ TEST_F(BundleStandInsTest, WithoutTheFileTheRowsFallBackAsBefore) {
     auto theme = rowNamed(*app->rootPage(), "Theme");
     EXPECT_TRUE(theme->values().empty());
     EXPECT_TRUE(notes(*app, "\"showAbout:\" is not answered"));
+    EXPECT_FALSE(notes(*app, "the bundle's folder holds")) << "no stand-in file lies in the bundle's folder";
+}
+
+TEST_F(BundleStandInsTest, AStandInFileInTheBundlesFolderIsNotedUnlessItIsTheOneInUse) {
+    test::writeText(folder_.path() / "Own.bundle/standins.plist", "{ \"pressed:\" = { forceTouch = 1; }; }");
+    auto without = open(false);
+    ASSERT_TRUE(without);
+    EXPECT_TRUE(notes(*without, "the bundle's folder holds \"standins.plist\", which answers only when named"));
+    EXPECT_TRUE(notes(*without, "firm-press watchers"));
+    auto with = open(true);
+    ASSERT_TRUE(with);
+    EXPECT_FALSE(notes(*with, "the bundle's folder holds"));
 }
 
 TEST_F(BundleStandInsTest, RefusesFilesThatAreNoStandInFile) {

@@ -112,7 +112,8 @@ TEST_F(PageVerbTest, HiddenAndDisabledRowsAndOtherPlists) {
 }
 
 // An editable list offers Delete on its rows but not on its locked ones (here the backup list
-// as a bundle's first page: its buttons are locked); a plain page offers it on none.
+// as a bundle's first page: its buttons and its "No Backups Found" row are locked); a plain
+// page offers it on none.
 TEST_F(PageVerbTest, DeletableRowsOfAnEditableList) {
     test::writeText(folder_ / "List.bundle/Info.plist",
                     "{ CFBundleIdentifier = com.test.list; CFBundleExecutable = List;"
@@ -125,7 +126,7 @@ TEST_F(PageVerbTest, DeletableRowsOfAnEditableList) {
                                                       {"Create New Backup", false},
                                                       {"Import From Pasteboard", false},
                                                       {"Existing Backups", false},
-                                                      {"No Backups Found", true}}))
+                                                      {"No Backups Found", false}}))
         << list.dump(1);
 
     json plain = pageJson(fixture("10-ablaze/Preferences"));
@@ -375,8 +376,10 @@ TEST_F(PageVerbTest, AStandInFileServesTheTitlesDataSource) {
     EXPECT_EQ(theme["valueTitle"], "Follow the System");
     for (const json& note : out["fallbacks"]) {
         EXPECT_EQ(note.get<std::string>().find("showAbout:"), std::string::npos) << note;
+        EXPECT_EQ(note.get<std::string>().find("folder holds"), std::string::npos) << note;
     }
-    // Without the file the data source has nobody to answer: no choices, and the action's note.
+    // Without the file the data source has nobody to answer: no choices, and the action's note;
+    // the file lying beside the bundle unused is said too.
     json bare = pageJson(example);
     for (const json& row : bare["rows"]) {
         if (row["key"] == "theme") {
@@ -384,6 +387,8 @@ TEST_F(PageVerbTest, AStandInFileServesTheTitlesDataSource) {
         }
     }
     EXPECT_NE(bare["fallbacks"].dump().find("showAbout:"), std::string::npos);
+    EXPECT_NE(bare["fallbacks"].dump().find("the bundle's folder holds \\\"standins.plist\\\""), std::string::npos)
+        << bare["fallbacks"].dump();
     // A file that is not one fails the command.
     test::writeText(folder_ / "bad.plist", "{ sel = text; }");
     EXPECT_EQ(page(example + " --standins " + quoted(folder_ / "bad.plist")), 1);

@@ -4,6 +4,19 @@
 // row: Alt-click, or a finger held on it on a touch screen.
 "use strict";
 
+// The image page's picture, from /api/image, fitted whole into the card as the page's image view
+// fits it. The card is drawn anew a few times a second: the shown picture keeps its element, so
+// a moving one plays on instead of starting over (and is not fetched again) with each drawing.
+let shownPeekPicture = null;
+function peekPicture(page) {
+  if (!shownPeekPicture || shownPeekPicture.dataset.imageId !== page.imageId) {
+    shownPeekPicture = picture(page.imageId, "peekimage");
+    shownPeekPicture.dataset.imageId = page.imageId;
+  }
+  shownPeekPicture.dataset.imageKind = page.animated ? "animated" : "still";
+  return shownPeekPicture;
+}
+
 // One of the preview pages (the screen's "preview" model) into the container.
 function drawPeekPage(container, page) {
   const node = el("div", "peekpage " + page.page);
@@ -27,7 +40,7 @@ function drawPeekPage(container, page) {
     node.appendChild(el("div", "address", page.url || ""));
     node.appendChild(el("div", "note", "The web page at this address; the preview does not load it."));
   } else if (page.page === "image") {
-    if (page.imageId) node.appendChild(picture(page.imageId, "peekimage"));
+    if (page.imageId) node.appendChild(peekPicture(page));
     else node.appendChild(el("div", "note", "No picture yet"));
   }
   container.appendChild(node);

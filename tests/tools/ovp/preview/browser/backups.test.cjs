@@ -2,7 +2,8 @@
 // the create prompt with its dated name, an import of a share string put on the pasteboard
 // from the panel, the backup's own page with its picture and share sheet, a restore that
 // changes the preference file and the settings page under it, and a delete through the
-// swipe-to-delete control (the list's locked rows offer none).
+// swipe-to-delete control (the list's locked rows and its "No Backups Found" row offer none; the
+// last backup deleted, that row shows again).
 // usage: node backups.test.cjs --ovp BINARY --bundle FOLDER --out FOLDER
 "use strict";
 
@@ -68,6 +69,7 @@ harness.run("backups", async ({ page, url, root, outDir }) => {
   await page.click(rowTitled("Backups"));
   await waitForTitle(page, "Backups");
   await page.waitForSelector(rowTitled("No Backups Found"));
+  check(!(await page.$(rowTitled("No Backups Found") + " .deletehandle")), "the \"No Backups Found\" row offers Delete");
   // The list's buttons are locked rows: no delete control on them.
   for (const button of ["Create New Backup", "Import From Pasteboard", "Restore Defaults Settings"]) {
     check(await page.$(rowTitled(button)), "the backup list has no \"" + button + "\" row");
@@ -164,4 +166,16 @@ harness.run("backups", async ({ page, url, root, outDir }) => {
                                                 JSON.stringify({ type: "delete", section: create.section, row: create.row }));
   check(JSON.parse(refused.text).ok === false, "a delete of the locked Create row was not refused");
   check(await page.$(rowTitled("Create New Backup")), "the locked Create row was deleted");
+
+  // The last backup deleted, the list says it has none again, with no delete control on that.
+  await page.click(rowTitled("Shared") + " .deletehandle");
+  await clickAndWait(page, rowTitled("Shared") + " .deleteconfirm");
+  await page.waitForSelector(rowTitled("No Backups Found"));
+  check(!(await page.$(rowTitled("Shared"))), "Shared still shows after Delete");
+  check(!(await page.$(".row.deletable")), "a row of the emptied list offers Delete");
+  const emptied = (await screenOf(url)).groups;
+  const last = emptied[emptied.length - 1];
+  check(last.header === "Existing Backups" && last.rows.length === 1 && last.rows[0].title === "No Backups Found" &&
+        last.rows[0].deletable === false, "the emptied list ends with " + JSON.stringify(last));
+  await page.screenshot({ path: path.join(outDir, "backups-emptied.png"), fullPage: true });
 });

@@ -89,6 +89,8 @@ harness.run("media", async ({ page, url, root, outDir }) => {
   // A firm press (Alt-click) on the row the bundle watches gives the light haptic tap.
   await page.click(".row >> text=Press Firmly", { modifiers: ["Alt"] });
   await page.waitForSelector('#haptics li[data-name="light"]');
+  const notes = await page.$$eval("#messages .message", (nodes) => nodes.map((n) => n.textContent));
+  check(!notes.some((text) => text.includes("folder holds")), "the stand-in file in use is called unused: " + notes);
 
   // A firm press on the picture peeks at it; pressing harder opens the image page.
   await page.click(header, { modifiers: ["Alt"] });
