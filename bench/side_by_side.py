@@ -213,6 +213,12 @@ def main():
              [reference, "-decode", "-i", packed_ref, "-o", os.devnull]], runs)
         row("LZFSE decode, 48 MB text", seconds_text(ovp_decode), f"reference {seconds_text(ref_decode)}",
             f"{ovp_decode / ref_decode:.2f}", "<= 0.9")
+        # The same stream from a pipe, which goes through the streaming decoder: `cat` feeds both.
+        (ovp_pipe, _), (ref_pipe, _) = interleaved(
+            [["sh", "-c", f'cat "{packed_ref}" | "{ovp}" decompress -a lzfse'],
+             ["sh", "-c", f'cat "{packed_ref}" | "{reference}" -decode -o {os.devnull}']], runs)
+        row("LZFSE decode, same, from a pipe", seconds_text(ovp_pipe), f"reference {seconds_text(ref_pipe)}",
+            f"{ovp_pipe / ref_pipe:.2f}", "<= 1.0")
         row("LZFSE encode, same", seconds_text(ovp_encode), f"reference {seconds_text(ref_encode)}",
             f"{ovp_encode / ref_encode:.2f}", "<= 1.0")
         ovp_size, ref_size = packed_ovp.stat().st_size, packed_ref.stat().st_size

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -43,6 +44,18 @@ struct ResolvedRoot {
 std::optional<ResolvedRoot>& resolvedRoot() {
     static std::optional<ResolvedRoot> resolved;
     return resolved;
+}
+
+// Device folders served from host folders of their own (setOverlay), deepest first.
+struct Overlay {
+    std::vector<std::string> folder;  // the device folder's components, as hostPath reads them
+    fs::path host;
+    fs::path real;  // where the host folder really is
+};
+
+std::vector<Overlay>& overlays() {
+    static std::vector<Overlay> list;
+    return list;
 }
 
 fs::path realLocationOfRoot(const fs::path& root) {
@@ -138,6 +151,30 @@ Result<fs::path> realLocation(const fs::path& realRoot, const std::vector<std::s
     return current;
 }
 
+// The components of an absolute device path below "/": ".", ".." and repeated slashes applied
+// to the text, and "/User" as the link it is on a device.
+Result<std::vector<std::string>> deviceComponents(std::string_view devicePath) {
+    if (devicePath.empty()) return pathError(EINVAL, devicePath, "is empty");
+    if (devicePath.find('\0') != std::string_view::npos) return pathError(EINVAL, devicePath, "contains NUL");
+    if (devicePath.front() != '/') return pathError(EINVAL, devicePath, "is not absolute");
+    std::vector<std::string> relative;
+    for (auto& part : splitComponents(devicePath)) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (relative.empty()) return pathError(EACCES, devicePath, "leads outside the device root");
+            relative.pop_back();
+            continue;
+        }
+        if (relative.empty() && part == "User") {
+            relative.emplace_back("var");
+            relative.emplace_back("mobile");
+            continue;
+        }
+        relative.push_back(std::move(part));
+    }
+    return relative;
+}
+
 }  // namespace
 
 void DeviceRoot::setRoot(const std::filesystem::path& hostFolder) {
@@ -171,37 +208,58 @@ std::filesystem::path DeviceRoot::defaultRoot() {
 }
 
 Result<std::filesystem::path> DeviceRoot::hostPath(std::string_view devicePath) {
-    if (devicePath.empty()) return pathError(EINVAL, devicePath, "is empty");
-    if (devicePath.find('\0') != std::string_view::npos) return pathError(EINVAL, devicePath, "contains NUL");
-    if (devicePath.front() != '/') return pathError(EINVAL, devicePath, "is not absolute");
-
-    // The text first: ".", "..", repeated slashes, and "/User" as the link it is on a device.
-    std::vector<std::string> relative;
-    for (auto& part : splitComponents(devicePath)) {
-        if (part == ".") continue;
-        if (part == "..") {
-            if (relative.empty()) return pathError(EACCES, devicePath, "leads outside the device root");
-            relative.pop_back();
-            continue;
-        }
-        if (relative.empty() && part == "User") {
-            relative.emplace_back("var");
-            relative.emplace_back("mobile");
-            continue;
-        }
-        relative.push_back(std::move(part));
-    }
+    auto components = deviceComponents(devicePath);
+    if (!components) return components.error();
+    std::vector<std::string> relative = std::move(*components);
 
     fs::path base = root();
+    std::optional<fs::path> realBase;
+    {
+        // The deepest overlay holding the path stands in for the root.
+        std::lock_guard lock(rootMutex());
+        for (const Overlay& overlay : overlays()) {
+            if (overlay.folder.size() > relative.size() ||
+                !std::equal(overlay.folder.begin(), overlay.folder.end(), relative.begin())) {
+                continue;
+            }
+            base = overlay.host;
+            realBase = overlay.real;
+            relative.erase(relative.begin(), relative.begin() + static_cast<std::ptrdiff_t>(overlay.folder.size()));
+            break;
+        }
+    }
     fs::path mapped = base;
     for (const auto& part : relative) mapped /= part;
 
     // Then the host: the links on the way must keep the path under the root's real location.
-    fs::path realRoot = realLocationOfRoot(base);
+    fs::path realRoot = realBase ? *realBase : realLocationOfRoot(base);
     auto real = realLocation(realRoot, relative, devicePath);
     if (!real) return real.error();
     if (!isWithin(realRoot, *real)) return pathError(EACCES, devicePath, "leads outside the device root");
     return mapped;
+}
+
+Status DeviceRoot::setOverlay(std::string_view deviceFolder, const std::filesystem::path& hostFolder) {
+    auto folder = deviceComponents(deviceFolder);
+    if (!folder) return Error(kPOSIXErrorDomain, EINVAL, folder.error().description);
+    std::error_code ignored;
+    fs::path host = fs::absolute(hostFolder, ignored).lexically_normal();
+    fs::path real = fs::weakly_canonical(host, ignored);
+    if (real.empty()) real = host;
+    std::lock_guard lock(rootMutex());
+    auto& list = overlays();
+    std::erase_if(list, [&](const Overlay& overlay) { return overlay.folder == *folder; });
+    list.push_back(Overlay{std::move(*folder), std::move(host), std::move(real)});
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Overlay& a, const Overlay& b) { return a.folder.size() > b.folder.size(); });
+    return success();
+}
+
+void DeviceRoot::removeOverlay(std::string_view deviceFolder) {
+    auto folder = deviceComponents(deviceFolder);
+    if (!folder) return;
+    std::lock_guard lock(rootMutex());
+    std::erase_if(overlays(), [&](const Overlay& overlay) { return overlay.folder == *folder; });
 }
 
 }  // namespace ovp

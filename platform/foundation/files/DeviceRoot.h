@@ -6,6 +6,10 @@
 // The mapping is confined: ".." that would climb above the root and symbolic links whose
 // target lies outside it are refused. "/User" is the same folder as "/var/mobile", as on a
 // device, where the one is a link to the other.
+//
+// An overlay serves one device folder from a host folder of its own instead of the root, so
+// that a command which only looks at a device can put there what the device would hold (a
+// bundle's installed files) and leave the root as it found it.
 #pragma once
 
 #include <filesystem>
@@ -38,6 +42,13 @@ public:
     // relative or NUL-carrying path, EACCES for a path leading outside, ELOOP for too many
     // links.
     static Result<std::filesystem::path> hostPath(std::string_view devicePath);
+
+    // Until removeOverlay, the device folder (an absolute device path, read as hostPath reads
+    // one) and everything below it map under `hostFolder`, with the same confinement to that
+    // folder. Setting a folder again replaces its overlay; an overlay inside another is looked
+    // at first. EINVAL for a device folder that is not absolute or climbs above "/".
+    static Status setOverlay(std::string_view deviceFolder, const std::filesystem::path& hostFolder);
+    static void removeOverlay(std::string_view deviceFolder);
 };
 
 }  // namespace ovp

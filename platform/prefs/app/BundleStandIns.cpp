@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <optional>
 
 #include "platform/foundation/files/FileSystem.h"
@@ -70,6 +71,30 @@ Value perform(const std::string& selector, const Dictionary& entry, PSListContro
     return entry.get("returns");
 }
 
+// What a made page class answers with: the entries and host of the app it serves now.
+struct Answers {
+    Dictionary entries;
+    BundleStandIns::Host host;
+};
+
+struct MadeClass {
+    Class* pageClass;
+    Class* base;
+    std::vector<std::string> selectors;  // sorted
+    std::shared_ptr<Answers> answers;
+    bool inUse;
+};
+
+std::mutex& madeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<MadeClass>& madeClasses() {
+    static std::vector<MadeClass> classes;
+    return classes;
+}
+
 }  // namespace
 
 Result<BundleStandIns> BundleStandIns::read(const std::string& hostPath) {
@@ -126,23 +151,45 @@ std::vector<std::string> BundleStandIns::forceTouchSelectors() const {
 Class* BundleStandIns::makePageClass(Class* pageClass, Host host) const {
     static std::atomic<int> made{0};
     if (!pageClass) return nullptr;
+    std::vector<std::string> selectors = entries_.keys();
+    std::sort(selectors.begin(), selectors.end());
+    std::lock_guard lock(madeMutex());
+    for (MadeClass& free : madeClasses()) {
+        if (free.inUse || free.base != pageClass || free.selectors != selectors) continue;
+        free.inUse = true;
+        free.answers->entries = entries_;
+        free.answers->host = std::move(host);
+        return free.pageClass;
+    }
     Class* pageOfFile = nullptr;
     // A name some other code took already is skipped.
     for (int attempt = 0; !pageOfFile && attempt < 1000; ++attempt)
         pageOfFile = Class::define("OvPStandInPage" + std::to_string(++made), pageClass);
     if (!pageOfFile) return nullptr;
-    auto shared = std::make_shared<Host>(std::move(host));
-    for (const auto& [name, value] : entries_) {
-        // A copy by name: clang before 16 cannot capture a structured binding.
-        std::string selector = name;
-        Dictionary entry = *value.asDictionary();
-        pageOfFile->setMethod(selector, [selector, entry, shared](Object& self, Arguments) -> Value {
+    auto answers = std::make_shared<Answers>(Answers{entries_, std::move(host)});
+    for (const std::string& name : selectors) {
+        pageOfFile->setMethod(name, [selector = name, answers](Object& self, Arguments) -> Value {
+            // Copies: the class may be handed to another app while the action runs.
+            const Dictionary* found = answers->entries.get(selector).asDictionary();
+            if (!found) return Value();
+            const Dictionary entry = *found;
             auto* page = dynamic_cast<PSListController*>(&self);
             if (!page) return entry.get("returns");
-            return perform(selector, entry, *page, *shared);
+            const Host host = answers->host;
+            return perform(selector, entry, *page, host);
         });
     }
+    madeClasses().push_back(MadeClass{pageOfFile, pageClass, std::move(selectors), std::move(answers), true});
     return pageOfFile;
+}
+
+void BundleStandIns::releasePageClass(Class* madeClass) {
+    std::lock_guard lock(madeMutex());
+    for (MadeClass& made : madeClasses()) {
+        if (made.pageClass != madeClass) continue;
+        made.inUse = false;
+        made.answers->host = Host();
+    }
 }
 
 }  // namespace ovp

@@ -61,9 +61,16 @@ public:
     // The selectors whose entries say `forceTouch`, in the file's order.
     std::vector<std::string> forceTouchSelectors() const;
 
-    // A new page class below `pageClass`, named uniquely, whose instances answer every selector
-    // of the file as the file says; nullptr without a page class.
+    // A page class below `pageClass`, named uniquely, whose instances answer every selector of
+    // the file as the file says (and no other selector of theirs); nullptr without a page class.
+    // Runtime classes live for the whole process, so a class an app gave back
+    // (releasePageClass) below the same page class and with the same selectors is taken
+    // again, answering as this file and host say: an app reopened over and over (the preview
+    // reloading a page) uses the same few classes.
     Class* makePageClass(Class* pageClass, Host host) const;
+    // Gives back a class makePageClass made, when the app it served closes: its host is
+    // dropped (a page outliving the app still answers `returns`, but reaches no app).
+    static void releasePageClass(Class* madeClass);
 
 private:
     std::string path_;

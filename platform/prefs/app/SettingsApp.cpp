@@ -76,6 +76,7 @@ Result<std::shared_ptr<SettingsApp>> SettingsApp::open(const std::string& path, 
 
 SettingsApp::~SettingsApp() {
     if (navigation_) navigation_->setWillPush({});
+    if (standInPageClass_) BundleStandIns::releasePageClass(standInPageClass_);
 }
 
 Class* SettingsApp::basePageClass() {

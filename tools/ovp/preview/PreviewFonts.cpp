@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <string_view>
 #include <system_error>
 
 #include "platform/foundation/files/FileSystem.h"
@@ -29,7 +31,7 @@ std::optional<fs::path> fontsFolder() {
     return fs::path(*folder).lexically_normal();
 }
 
-// Whether the folder's index lists NAME (a top-level entry).
+// Whether the folder's index lists NAME (its relative path).
 bool isIndexed(const fs::path& folder, const std::string& name) {
     auto index = PropertyList::readFile(folder / UIFontCustomFont::kFontIndexName);
     if (!index || !index->isArray()) return false;
@@ -46,17 +48,38 @@ std::optional<std::string> servedNameOf(const UIFont::Face& face) {
     auto folder = fontsFolder();
     if (!folder) return std::nullopt;
     const fs::path file = fs::path(face.filePath).lexically_normal();
-    if (file.parent_path() != *folder) return std::nullopt;
-    const std::string name = file.filename().string();
+    const std::string name = file.lexically_relative(*folder).generic_string();
     if (!PreviewFonts::isServableName(name) || !isIndexed(*folder, name)) return std::nullopt;
     return name;
+}
+
+// NAME's file in the folder when every folder on the way is a folder and the file a regular
+// file, none of them a link.
+std::optional<fs::path> plainFileOf(const fs::path& folder, const std::string& name) {
+    fs::path path = folder;
+    std::error_code failure;
+    const fs::path relative(name);
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+        path /= *part;
+        const auto status = fs::symlink_status(path, failure);
+        const bool last = std::next(part) == relative.end();
+        if (failure || !(last ? fs::is_regular_file(status) : fs::is_directory(status))) return std::nullopt;
+    }
+    return path;
 }
 
 }  // namespace
 
 bool PreviewFonts::isServableName(const std::string& name) {
-    if (name.empty() || name == "." || name == ".." || name == UIFontCustomFont::kFontIndexName) return false;
-    if (name.find_first_of(std::string("/\\\0", 3)) != std::string::npos) return false;
+    if (name == UIFontCustomFont::kFontIndexName || name.find_first_of(std::string("\\\0", 2)) != std::string::npos) {
+        return false;
+    }
+    size_t components = 0;
+    for (size_t start = 0, slash; start <= name.size(); start = slash + 1) {
+        slash = std::min(name.find('/', start), name.size());
+        const std::string_view part = std::string_view(name).substr(start, slash - start);
+        if (part.empty() || part == "." || part == ".." || ++components > kMaximumDepth) return false;
+    }
     return UIFontCustomFont::isFontFileName(name);
 }
 
@@ -70,11 +93,10 @@ std::optional<PreviewFonts::File> PreviewFonts::fontFile(const std::string& name
     if (!isServableName(name)) return std::nullopt;
     auto folder = fontsFolder();
     if (!folder || !isIndexed(*folder, name)) return std::nullopt;
-    const fs::path path = *folder / name;
-    // The entry itself must be a regular file: a link could lead out of the folder.
-    std::error_code failure;
-    const auto status = fs::symlink_status(path, failure);
-    if (failure || !fs::is_regular_file(status)) return std::nullopt;
+    // No link on the way: one could lead out of the folder.
+    const auto found = plainFileOf(*folder, name);
+    if (!found) return std::nullopt;
+    const fs::path& path = *found;
     auto bytes = FileSystem::readFile(path, OvListFontsController::kMaximumFontBytes);
     if (!bytes) return std::nullopt;
     auto faces = CTFontManagerCreateFontDescriptorsFromURL(Url::fileURLWithPath(path.string()));

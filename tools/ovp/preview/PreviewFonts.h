@@ -3,11 +3,14 @@
 // and the page loads it as an @font-face from GET /api/font/NAME, so a font row shows the chosen
 // name in its face and the fonts page shows every name in its own.
 //
-// The endpoint hands out nothing but font files of the fonts folder: NAME must be a plain file
-// name (no folder part, never "", "." or ".." or the index's own name) with one of the four font
-// extensions, listed in the folder's index (current_fonts.plist), a regular file there (a link is
-// refused, so nothing outside the folder is reached through one), at most the fonts page's size
-// limit, and one that reads as a font. Anything else is answered 404 by the server.
+// The endpoint hands out nothing but font files of the fonts folder: NAME is a path relative to
+// the folder exactly as the folder's index (current_fonts.plist) lists it, since the library
+// lists and offers the fonts of subfolders too ("sub/Font.ttf"): plain components (never "",
+// "." or "..", no "\\"), at most kMaximumDepth of them, the last a file name with one of the four
+// font extensions and never the index's own name. Every folder on the way must be a folder and
+// the file a regular file, none of them a link (so nothing outside the folder is reached through
+// one); the file is at most the fonts page's size limit and reads as a font. Anything else is
+// answered 404 by the server.
 //
 // Safe from any thread (it reads files and the font registry only), but for
 // reportDownloadFailures, which looks at the pages on the main thread.
@@ -32,6 +35,9 @@ class PreviewFonts {
 public:
     using Json = nlohmann::ordered_json;
 
+    // Most components of a NAME (subfolders and the file).
+    static constexpr size_t kMaximumDepth = 16;
+
     struct File {
         std::string bytes;
         const char* contentType;
@@ -45,7 +51,7 @@ public:
 
     // The font file served as NAME, or nothing (see above).
     static std::optional<File> fontFile(const std::string& name);
-    // Whether NAME passes the name rules (plain, a font extension, not the index).
+    // Whether NAME passes the name rules (plain components, a font extension, not the index).
     static bool isServableName(const std::string& name);
     // "font/ttf", "font/otf" or "font/collection" by the name's extension.
     static const char* contentTypeOf(const std::string& name);

@@ -9,7 +9,8 @@
 // output gets nothing unless everything decoded, so the result is gathered in memory first,
 // within --max-output bytes (decoding refuses more, while it decodes, before taking memory for
 // it) and 256 MiB of decoder working memory. An LZFSE file within that working memory is
-// read and decoded whole for standard output.
+// read and decoded whole for standard output; other LZFSE input (a pipe) goes straight through
+// the stream decoder in large reads.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "platform/foundation/files/OutputFile.h"
 #include "platform/media/compression/CompressionPump.h"
 #include "platform/media/lzfse/LzfseDecoder.h"
+#include "platform/media/lzfse/LzfseStreamDecoder.h"
 #include "src/util/NSDataCompression.h"
 #include "tools/ovp/VerbRegistry.h"
 
@@ -178,14 +180,72 @@ bool decodeWholeLzfse(const std::string& verb, const CompressOptions& options, I
     return true;
 }
 
+// Appends to output that grows to an unknown size, at most `limit`: each larger buffer is taken
+// at twice the size (within the limit) and backed by huge pages, whose first touch costs one
+// fault per 2 MiB instead of per 4 KiB (on this path, faults cost more than decoding).
+void append(Bytes& output, const uint8_t* data, size_t size, uint64_t limit) {
+    if (output.capacity() - output.size() < size) {
+        const uint64_t doubled = std::max<uint64_t>(output.capacity() * uint64_t{2}, HugePages::kSmallest);
+        Bytes larger;
+        larger.reserve(static_cast<size_t>(std::max<uint64_t>(output.size() + size, std::min(doubled, limit))));
+        HugePages::advise(larger.data(), larger.capacity());
+        larger.assign(output.begin(), output.end());
+        output.swap(larger);
+    }
+    output.insert(output.end(), data, data + size);
+}
+
+// LZFSE for standard output from a pipe (or a file past the working memory): the stream
+// decoder fed large reads, its output taken straight into what is gathered, with none of the
+// compression stream's fixed-size chunks and copies between. Held: the block not yet whole
+// (within the working memory), the decoder's window and batch, and the output (--max-output).
+void decodeLzfseStream(const std::string& verb, const CompressOptions& options, Input& input, uint64_t maxOutput) {
+    constexpr size_t kRead = size_t{1} << 20;
+    LzfseStreamDecoder decoder(maxOutput);
+    Bytes held;
+    size_t start = 0;
+    Bytes gathered;
+    for (bool ended = false;;) {
+        size_t used = 0;
+        const LzfseStreamDecoder::Status status = decoder.decode(held.data() + start, held.size() - start, used);
+        start += used;
+        append(gathered, decoder.pending(), decoder.pendingSize(), maxOutput);
+        decoder.take(decoder.pendingSize());
+        if (status == LzfseStreamDecoder::Status::Complete) break;
+        if (status == LzfseStreamDecoder::Status::TooLarge) failOverOutputLimit(verb, false, input, maxOutput);
+        if (status == LzfseStreamDecoder::Status::Corrupt) failDamaged(verb, options, input);
+        if (status == LzfseStreamDecoder::Status::OutputReady) continue;
+        if (ended) {
+            if (input.total() == 0) throw CommandError(verb + ": " + input.name() + " is empty; there is nothing to " + verb);
+            failDamaged(verb, options, input);  // cut short
+        }
+        held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(start));
+        start = 0;
+        if (held.size() + kRead > CompressionStream::kDefaultMemoryLimit) {
+            throw CommandError(verb + ": " + input.name() + " needs more than " +
+                               describeBytes(CompressionStream::kDefaultMemoryLimit) +
+                               " of decoder memory, the limit while the output is held for standard output; "
+                               "write it to a file with -o");
+        }
+        const size_t before = held.size();
+        held.resize(before + kRead);
+        auto got = input.read(held.data() + before, kRead);
+        if (!got) throw CommandError(verb + ": cannot read " + input.name() + ": " + std::strerror(errno));
+        held.resize(before + *got);
+        ended = *got == 0;
+    }
+    Bytes().swap(held);
+    writeStandardOutput(verb, gathered);
+}
+
 void run(const std::string& verb, CompressionOperation operation, const CompressOptions& options) {
     const CompressionType algorithm = kAlgorithmNames.at(options.algorithm);
     const bool encode = operation == CompressionOperationEncode;
     const bool toStandardOutput = isStandardStream(options.output);
     const uint64_t maxOutput = options.maxOutput.empty() ? kDefaultMaxOutput : parseSize(verb, options.maxOutput);
     Input input(verb, options.input);
-    if (!encode && toStandardOutput && algorithm == CompressionTypeLZFSE &&
-        decodeWholeLzfse(verb, options, input, maxOutput)) {
+    if (!encode && toStandardOutput && algorithm == CompressionTypeLZFSE) {
+        if (!decodeWholeLzfse(verb, options, input, maxOutput)) decodeLzfseStream(verb, options, input, maxOutput);
         return;
     }
 

@@ -4,7 +4,8 @@
 // the device root), height and enabled state (the row's own `enabled` and its cell's, which the
 // page switches off for rows it disables). The fallbacks the app took for the bundle's
 // missing code go to standard error as "note:" lines. A --root folder that does not exist
-// yet is created (and said on stderr).
+// yet is created (and said on stderr). The bundle's files are put where a package installs them
+// only for as long as the command runs, beside the root, which is left as it was.
 //
 // --json prints one object, a stable form to snapshot:
 //   {"title": ..., "bundle": identifier or null, "tint": "#RRGGBB" or null,
@@ -46,7 +47,7 @@
 #include "platform/ui/host/UIHost.h"
 #include "src/previews/OvPListControllerForceTouch.h"
 #include "tools/ovp/DeviceRootOption.h"
-#include "tools/ovp/preview/PreviewBundleFiles.h"
+#include "tools/ovp/preview/PreviewBundleOverlay.h"
 #include "tools/ovp/VerbRegistry.h"
 #include "tools/ovp/preview/PreviewCells.h"
 #include "tools/ovp/preview/PreviewColorCells.h"
@@ -189,9 +190,13 @@ void run(const PageOptions& options) {
     if (!options.plist.empty()) appOptions.plistName = options.plist;
     if (!options.standIns.empty()) appOptions.standInsFile = options.standIns;
     preview::PreviewColorCells::install();  // the colour component's rows, as the preview has them
-    // The bundle's files on the device first, as a package installs them, for rows naming them.
-    if (auto installed = preview::PreviewBundleFiles::install(options.bundle); !installed) {
-        std::fprintf(stderr, "note: the bundle's files are not on the device: %s\n", installed.error().description.c_str());
+    // The bundle's files on the device first, as a package installs them, for rows naming them;
+    // beside the root, which a look at a page leaves as it was.
+    auto overlay = preview::PreviewBundleOverlay::install(options.bundle);
+    if (!overlay) throw CommandError("page: " + overlay.error().description);
+    if (*overlay && !(*overlay)->files()) {
+        std::fprintf(stderr, "note: the bundle's files are not on the device: %s\n",
+                     (*overlay)->files().error().description.c_str());
     }
     auto opened = SettingsApp::open(options.bundle, appOptions);
     if (!opened) throw CommandError("page: " + opened.error().description);

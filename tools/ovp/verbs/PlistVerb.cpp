@@ -5,8 +5,13 @@
 //   ovp plist convert IN --to xml|binary [-o OUT]
 //
 // IN may be "-" for standard input; OUT absent or "-" is standard output. OUT is written
-// atomically, so a failed conversion leaves no file and an old OUT untouched.
+// atomically, so a failed conversion leaves no file and an old OUT untouched; standard output
+// gets nothing from a failed conversion (HeldOutput), and a write to it that fails (a closed
+// pipe, a full disk) is an error.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,6 +23,7 @@
 #include "platform/foundation/plist/BinaryPropertyListToXml.h"
 #include "platform/foundation/plist/PropertyList.h"
 #include "platform/foundation/plist/PropertyListPrinter.h"
+#include "tools/ovp/HeldOutput.h"
 #include "tools/ovp/VerbRegistry.h"
 
 namespace {
@@ -84,8 +90,9 @@ private:
 };
 
 void writeStandardOutput(const void* data, size_t size) {
+    errno = 0;
     if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0)
-        throw CommandError("cannot write to standard output");
+        throw CommandError(std::string("cannot write to standard output: ") + std::strerror(errno ? errno : EIO));
 }
 
 struct ConvertOptions {
@@ -94,21 +101,29 @@ struct ConvertOptions {
     std::string output;
 };
 
+// A reader that went away is a failed write with its own line, not a silent end.
+void reportClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
 void convert(const ConvertOptions& options) {
+    reportClosedPipes();
     auto format = options.to == "xml" ? ovp::PropertyListFormat::Xml : ovp::PropertyListFormat::Binary;
     const ConversionSource source(options.input, format);
     auto cannotConvert = [&](const ovp::Error& error) {
         return CommandError(displayName(options.input) + ": cannot convert: " + error.description);
     };
-    // The text goes out as it is made: a large list is never held twice.
+    // A value the form cannot carry may turn up after much is written (a binary list is only
+    // checked as it is written out), so standard output gets the text once it is whole.
     if (isStandardStream(options.output)) {
-        bool written = true;
+        ovp::cli::HeldOutput held;
+        std::optional<ovp::Error> holdFailure;
         auto converted = source.write(format, [&](std::span<const uint8_t> chunk) {
-            written = std::fwrite(chunk.data(), 1, chunk.size(), stdout) == chunk.size();
-            return written;
+            auto kept = held.append(chunk);
+            if (!kept) holdFailure = kept.error();
+            return static_cast<bool>(kept);
         });
-        if (!written || std::fflush(stdout) != 0) throw CommandError("cannot write to standard output");
+        if (holdFailure) throw CommandError(holdFailure->description);
         if (!converted) throw cannotConvert(converted.error());
+        if (auto delivered = held.deliver(stdout); !delivered) throw CommandError(delivered.error().description);
         return;
     }
     // A device or FIFO named by -o is written in place, never renamed over.
@@ -140,6 +155,7 @@ void convert(const ConvertOptions& options) {
 }
 
 void show(const std::string& input) {
+    reportClosedPipes();
     std::string listing = ovp::PropertyListPrinter::print(readPropertyList(input));
     writeStandardOutput(listing.data(), listing.size());
 }

@@ -5,10 +5,15 @@
 // in another process sees the same names. The value is read as the row's kind expects: a
 // switch takes true/false, a slider a number (within its min/max; stored as the row's slider
 // stores it: a float, snapped to its segments), a segment or list row one of its values or
-// titles, a text row any text. Every failure is one line and writes nothing; a write the page
+// titles, a text row any text, a colour row (the colour component's, which the page has stand-ins
+// for, PreviewColorCells) a colour string of 3, 4, 6 or 8 hexadecimal digits, a gradient row such
+// strings joined by ",". The page is opened as `ovp page` opens it: the colour rows' stand-ins,
+// the bundle's files beside the root, and the row's cell made, which a colour row's cell
+// answers for as its target. Every failure is one line and writes nothing; a write the page
 // could not store (a domain that is not a plain name, a folder or a FIFO where the preference
 // file should be) is such a failure, with the store's reason. A --root folder that does not
 // exist yet is created (and said on stderr).
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -22,9 +27,13 @@
 #include "platform/prefs/specifiers/PSKeys.h"
 #include "platform/prefs/app/SettingsApp.h"
 #include "platform/prefs/cells/PSSliderTableCell.h"
+#include "platform/ui/tables/UITableViewCell.h"
 #include "src/core/OvPListController.h"
+#include "src/util/UIColorOvPreferences.h"
 #include "tools/ovp/DeviceRootOption.h"
 #include "tools/ovp/VerbRegistry.h"
+#include "tools/ovp/preview/PreviewBundleOverlay.h"
+#include "tools/ovp/preview/PreviewColorCells.h"
 
 namespace ovp::cli {
 namespace {
@@ -56,9 +65,43 @@ Value numberValue(double number) {
     return Value(number);
 }
 
+// Whether the text is one colour string as a colour row's swatch reads it.
+bool isColourString(const std::string& text) {
+    const size_t digits = text.size();
+    return (digits == 3 || digits == 4 || digits == 6 || digits == 8) && UIColorOvPreferences::ovp_isValidHexString(text);
+}
+
+// A colour row's value: what its picker would store, checked as its swatch reads it.
+std::optional<Value> colourValue(const PSSpecifier& row, const SetOptions& options) {
+    auto cell = row.propertyForKey(PSTableCellKey).objectAs<UITableViewCell>();
+    if (!cell) return std::nullopt;
+    const std::string& text = options.value;
+    const std::string where = "set: row \"" + options.key + "\"";
+    if (cell->respondsToSelector("previewColors")) {
+        size_t start = 0;
+        for (size_t comma; start <= text.size(); start = comma + 1) {
+            comma = std::min(text.find(',', start), text.size());
+            if (!isColourString(text.substr(start, comma - start))) {
+                throw CommandError(where + " is a gradient: the value must be colour strings joined by \",\" "
+                                   "(such as FF5E5CE6,FF34C759), not \"" + text + "\"");
+            }
+        }
+        return Value(text);
+    }
+    if (cell->respondsToSelector("previewColor")) {
+        if (!isColourString(text)) {
+            throw CommandError(where + " is a colour: the value must be 3, 4, 6 or 8 hexadecimal digits "
+                               "(such as FF9500), not \"" + text + "\"");
+        }
+        return Value(text);
+    }
+    return std::nullopt;
+}
+
 Value valueForRow(const PSSpecifier& row, const SetOptions& options) {
     const std::string& text = options.value;
     const std::string where = "set: row \"" + options.key + "\"";
+    if (auto colour = colourValue(row, options)) return *colour;
     switch (row.cellType()) {
         case PSSwitchCell:
             if (text == "true") return Value(true);
@@ -114,6 +157,9 @@ void run(const SetOptions& options) {
     SettingsApp::Options open;
     if (!options.plist.empty()) open.plistName = options.plist;
     if (!options.standIns.empty()) open.standInsFile = options.standIns;
+    preview::PreviewColorCells::install();  // the colour component's rows, as the page has them
+    auto overlay = preview::PreviewBundleOverlay::install(options.bundle);
+    if (!overlay) throw CommandError("set: " + overlay.error().description);
     auto app = SettingsApp::open(options.bundle, open);
     if (!app) throw CommandError("set: " + options.bundle + ": " + app.error().description);
     auto page = (*app)->topPage();
@@ -128,6 +174,8 @@ void run(const SetOptions& options) {
         }
     }
     if (!row) throw CommandError("set: the page of " + options.bundle + " has no row with the key \"" + options.key + "\"");
+    // The row's cell, as the page shows it: a colour row's cell takes the row's writes on.
+    if (auto path = page->indexPathForSpecifier(row); path && page->table()) page->cellForRowAtIndexPath(*page->table(), path);
     const Value value = valueForRow(*row, options);
 
     auto& center = DarwinNotifyCenter::center();

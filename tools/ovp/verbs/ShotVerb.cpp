@@ -3,7 +3,8 @@
 // READMEs, release notes and golden-image tests. The preview runs inside this process on a
 // free port of 127.0.0.1 for as long as the shot takes; Debian's chromium draws it headless
 // (HeadlessChromium). --dark draws the Settings app's dark appearance; the height follows the
-// page's rows. Values come from the device root (--root, else the shared one), as in `page`.
+// page's rows. Values come from the device root (--root, else the shared one), as in `page`,
+// which the shot leaves as it was.
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "platform/foundation/loop/RunLoop.h"
 #include "platform/ui/host/UIHost.h"
 #include "tools/ovp/VerbRegistry.h"
+#include "tools/ovp/preview/PreviewBundleOverlay.h"
 #include "tools/ovp/preview/PreviewServer.h"
 #include "tools/ovp/preview/PreviewSession.h"
 #include "tools/ovp/shot/HeadlessChromium.h"
@@ -65,6 +67,10 @@ void run(const ShotOptions& options) {
     SettingsApp::Options appOptions;
     if (!options.plist.empty()) appOptions.plistName = options.plist;
     if (!options.standIns.empty()) appOptions.standInsFile = options.standIns;
+    // The bundle's files go beside the root for the shot's length: a picture changes no device.
+    // (The session installs them again, into the overlay, and says why when they are not.)
+    auto overlay = preview::PreviewBundleOverlay::install(options.bundle);
+    if (!overlay) throw CommandError("shot: " + overlay.error().description);
     preview::PreviewSession session(options.bundle, appOptions);
     session.open();
     if (!session.navigationController()) {

@@ -116,6 +116,38 @@ TEST_F(DeviceRootTest, RootReachedThroughALinkStillConfines) {
     EXPECT_FALSE(DeviceRoot::hostPath("/a/up/x"));
 }
 
+TEST_F(DeviceRootTest, AnOverlayServesItsFolderAndNothingElse) {
+    const fs::path aside = folder_.path() / "aside";
+    fs::create_directories(aside / "sub");
+    fs::create_symlink("../..", aside / "sub" / "up");
+    ASSERT_TRUE(DeviceRoot::setOverlay("/Library/PreferenceBundles/./X.bundle/", aside));
+    struct Case { std::string device; std::optional<fs::path> host; };
+    const Case cases[] = {
+        {"/Library/PreferenceBundles/X.bundle", aside},
+        {"/Library/PreferenceBundles/X.bundle/icon.png", aside / "icon.png"},
+        {"/Library/PreferenceBundles//X.bundle/sub/../a.gif", aside / "a.gif"},
+        {"/Library/PreferenceBundles/X.bundle/../Y.bundle/a.gif", root() / "Library/PreferenceBundles/Y.bundle/a.gif"},
+        {"/Library/PreferenceBundles/X.bundlee/a.gif", root() / "Library/PreferenceBundles/X.bundlee/a.gif"},
+        {"/Library/PreferenceBundles", root() / "Library/PreferenceBundles"},
+        {"/Library/PreferenceBundles/X.bundle/sub/up/x", std::nullopt},  // a link out of the overlay
+    };
+    for (const Case& c : cases) {
+        auto mapped = DeviceRoot::hostPath(c.device);
+        if (!c.host) {
+            ASSERT_FALSE(mapped) << c.device;
+            EXPECT_EQ(mapped.error().code, EACCES) << c.device;
+        } else {
+            ASSERT_TRUE(mapped) << c.device << ": " << mapped.error().description;
+            EXPECT_EQ(*mapped, *c.host) << c.device;
+        }
+    }
+    EXPECT_FALSE(DeviceRoot::setOverlay("relative", aside));
+    EXPECT_FALSE(DeviceRoot::setOverlay("/../x", aside));
+    DeviceRoot::removeOverlay("/Library/PreferenceBundles/X.bundle");
+    EXPECT_EQ(*DeviceRoot::hostPath("/Library/PreferenceBundles/X.bundle/icon.png"),
+              root() / "Library/PreferenceBundles/X.bundle/icon.png");
+}
+
 TEST(DeviceRootDefault, FollowsTheDataFolderOfTheUser) {
     const char* savedData = std::getenv("XDG_DATA_HOME");
     const char* savedHome = std::getenv("HOME");

@@ -120,6 +120,52 @@ TEST_F(BundleStandInsTest, ActionsShowAnAlertOpenAnAddressAndPushAPage) {
     EXPECT_TRUE(rowNamed(*top, "Read"));
 }
 
+// Runtime classes are never removed: an app reopened again and again takes the class the closed
+// one gave back, answering from the file and for the app of the moment, so the class table
+// stays as it is; apps open at the same time, or files naming other selectors, get their own.
+TEST_F(BundleStandInsTest, ReopenedAppsTakeTheClassTheClosedOnesGaveBack) {
+    std::string first;
+    {
+        auto app = open(true);
+        ASSERT_TRUE(app);
+        first = app->rootPage()->className();
+        EXPECT_EQ(first.rfind("OvPStandInPage", 0), 0u) << first;
+    }
+    for (int round = 0; round < 20; ++round) {
+        auto app = open(true);
+        ASSERT_TRUE(app);
+        EXPECT_EQ(app->rootPage()->className(), first) << round;
+    }
+    // The same selectors with other answers: the class answers as the new file says, and its
+    // actions reach the app that has it now.
+    test::writeText(folder_.path() / "standins.plist",
+                    "{ \"themeTitles:\" = { returns = (A, B, C); }; themeValues = { returns = (system, light, dark); };"
+                    "  \"versionOf:\" = { returns = \"9.9\"; }; \"showAbout:\" = { alert = { title = New; }; };"
+                    "  openSite = { url = \"https://example.com/new\"; }; \"showHelp:\" = { push = Help; };"
+                    "  checkNow = { returns = 1; }; askNobody = { returns = 1; }; }");
+    auto again = open(true);
+    ASSERT_TRUE(again);
+    auto page = again->rootPage();
+    EXPECT_EQ(page->className(), first);
+    EXPECT_EQ(rowNamed(*page, "Version")->performGetter(), Value("9.9"));
+    ASSERT_TRUE(again->tapRow(rowNamed(*page, "Help")));
+    RunLoop::main().advance(1.0);
+    ASSERT_TRUE(again->topPage());
+    EXPECT_TRUE(rowNamed(*again->topPage(), "Read"));
+    // Open beside it: a class of its own.
+    auto beside = open(true);
+    ASSERT_TRUE(beside);
+    EXPECT_NE(beside->rootPage()->className(), first);
+    // Fewer selectors: a class that does not answer the ones left out.
+    test::writeText(folder_.path() / "standins.plist", "{ \"versionOf:\" = { returns = \"1.0\"; }; }");
+    again.reset();
+    auto fewer = open(true);
+    ASSERT_TRUE(fewer);
+    EXPECT_NE(fewer->rootPage()->className(), first);
+    EXPECT_FALSE(fewer->rootPage()->respondsToSelector("showAbout:"));
+    EXPECT_EQ(rowNamed(*fewer->rootPage(), "Version")->performGetter(), Value("1.0"));
+}
+
 TEST_F(BundleStandInsTest, PresentSendsAClassOperationAndPresentsItsController) {
     // A class of the bundle's world that builds an alert from its two arguments.
     Class* maker = Class::named("StandInAlertMaker");

@@ -142,6 +142,35 @@ TEST(CompressVerb, StandardOutputHasALimitThatAFlagRaises) {
     }
 }
 
+// A pipe goes through the stream decoder: many blocks and batches arrive whole and in order, and
+// the standard-output limit holds there too.
+TEST(CompressVerb, AnLzfsePipeStreamsThroughWithinTheOutputLimit) {
+    test::TemporaryFolder folder;
+    const Bytes plain = test::sampleText(3 << 20, 17);
+    test::writeBytes(folder / "in.txt", plain);
+    ASSERT_EQ(shell(ovp + " compress -a lzfse " + quoted(folder / "in.txt") + " -o " + quoted(folder / "text.lzfse")), 0);
+    ASSERT_EQ(shell("cat " + quoted(folder / "text.lzfse") + " | " + ovp + " decompress -a lzfse > " + quoted(folder / "out")), 0);
+    EXPECT_TRUE(test::readBytes(folder / "out") == plain);
+
+    test::writeBytes(folder / "eight.lzfse", test::lzfseOfZeroMebibytes(8));
+    const std::string pipe = "cat " + quoted(folder / "eight.lzfse") + " | " + ovp + " decompress -a lzfse";
+    EXPECT_NE(shell(pipe + " --max-output 4M > " + quoted(folder / "out") + " 2> " + quoted(folder / "err")), 0);
+    const std::string error = test::readText(folder / "err");
+    EXPECT_NE(error.find("standard input decodes to more than 4 MiB"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::file_size(folder / "out"), 0u);
+    ASSERT_EQ(shell(pipe + " --max-output 8M > " + quoted(folder / "out")), 0);
+    EXPECT_EQ(std::filesystem::file_size(folder / "out"), uintmax_t{8} << 20);
+    // Cut short in a pipe: nothing out, one line.
+    Bytes cut = test::readBytes(folder / "text.lzfse");
+    cut.resize(cut.size() - 5);
+    test::writeBytes(folder / "cut.lzfse", cut);
+    EXPECT_NE(shell("cat " + quoted(folder / "cut.lzfse") + " | " + ovp + " decompress -a lzfse > " + quoted(folder / "out") +
+                    " 2> " + quoted(folder / "err")),
+              0);
+    EXPECT_EQ(std::filesystem::file_size(folder / "out"), 0u);
+    EXPECT_NE(test::readText(folder / "err").find("cut short or damaged"), std::string::npos);
+}
+
 TEST(CompressVerb, AnLzfseFileForStandardOutputDecodesWholeOrNotAtAllAsFromAPipe) {
     // A named file is decoded in one piece, standard input as a stream: both must agree on
     // every stream, good or bad, and print nothing of a bad one.

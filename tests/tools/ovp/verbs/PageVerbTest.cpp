@@ -5,9 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/defaults/PreferenceStore.h"
@@ -259,7 +262,50 @@ TEST_F(PageVerbTest, ImageRowsOfTheExampleGiveTheirPathAndKind) {
             EXPECT_EQ(row["image"]["height"], expected.height) << expected.label;
         }
     }
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder_ / "root/Library/PreferenceBundles/ExamplePrefs.bundle/media/clip.mp4"));
+}
+
+// Every entry below the root, with its size and time for files.
+std::vector<std::string> listing(const std::filesystem::path& root) {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        std::string line = entry.path().lexically_relative(root).generic_string();
+        if (entry.is_regular_file()) {
+            line += " " + std::to_string(entry.file_size()) + " " +
+                    std::to_string(entry.last_write_time().time_since_epoch().count());
+        }
+        entries.push_back(line);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// A look at a page changes nothing on the device: the bundle's files, which rows name by their
+// device paths, are found beside the root, whose entries are the same before and after, and
+// nothing is left in the temporary folder either.
+TEST_F(PageVerbTest, ALookAtAPageLeavesTheRootAsItWas) {
+    const std::string example = quoted(std::filesystem::path(OVP_SOURCE_DIR) / "examples/ExamplePrefs");
+    test::writeText(folder_ / "root/var/mobile/Library/Preferences/com.example.exampleprefs.plist",
+                    "<plist><dict><key>enabled</key><true/></dict></plist>");
+    const auto temporary = folder_ / "tmp";
+    std::filesystem::create_directories(temporary);
+    const auto before = listing(folder_ / "root");
+    for (const char* plist : {"", " --plist Media"}) {
+        ASSERT_EQ(shell("TMPDIR=" + quoted(temporary) + " " + ovp + " page " + example + plist + " --json --root " +
+                        quoted(folder_ / "root") + " > " + quoted(folder_ / "out.txt") + " 2> " + quoted(folder_ / "err.txt")),
+                  0)
+            << error();
+        EXPECT_EQ(listing(folder_ / "root"), before) << plist;
+        EXPECT_TRUE(std::filesystem::is_empty(temporary)) << plist;
+    }
+    const json media = json::parse(output());
+    bool video = false;
+    for (const json& row : media["rows"]) {
+        if (row["label"] != "Clip") continue;
+        video = true;
+        EXPECT_EQ(row["image"]["kind"], "video") << row.dump();
+        EXPECT_EQ(row["image"]["width"], 32) << row.dump();
+    }
+    EXPECT_TRUE(video);
 }
 
 TEST_F(PageVerbTest, DeveloperAvatarsFromAnAvatarServer) {

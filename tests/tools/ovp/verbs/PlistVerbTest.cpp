@@ -151,5 +151,49 @@ TEST(PlistVerb, FailuresPrintOneLineAndWriteNothing) {
     }
 }
 
+// Standard output cannot be taken back, so it gets the whole result or nothing: a value the
+// form cannot carry that comes after much text (past what is held in memory, too) leaves it
+// empty, in every way the text is made; a write that fails (a full disk, a reader gone) is one
+// line and a non-zero status.
+TEST(PlistVerb, StandardOutputGetsTheWholeResultOrNothing) {
+    test::TemporaryFolder folder;
+    const std::string big(12 << 20, 'x');  // more than the output held in memory
+    Dictionary late{{"a", Value(big)}, {"b", Value(std::string("y\0z", 3))}};
+    test::writeBytes(folder / "late.bplist", *PropertyList::write(Value(late), PropertyListFormat::Binary));
+    test::writeText(folder / "late.txt", "{ a = \"" + big + "\"; b = \"y\\U0000z\"; }");
+    Dictionary whole{{"a", Value(big)}, {"b", Value("z")}};
+    test::writeBytes(folder / "whole.bplist", *PropertyList::write(Value(whole), PropertyListFormat::Binary));
+    const std::string err = " 2> " + quoted(folder / "err");
+    auto oneLine = [&](const std::string& part) {
+        const std::string error = test::readText(folder / "err");
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_NE(error.find(part), std::string::npos) << error;
+    };
+    for (const char* input : {"late.bplist", "late.txt"}) {
+        SCOPED_TRACE(input);
+        EXPECT_NE(shell(ovp + " plist convert " + quoted(folder / input) + " --to xml > " + quoted(folder / "out") + err), 0);
+        EXPECT_EQ(std::filesystem::file_size(folder / "out"), 0u);
+        oneLine("cannot convert: XML property list: string holds U+0000");
+    }
+    // A result past the memory part arrives whole, as -o writes it.
+    ASSERT_EQ(shell(ovp + " plist convert " + quoted(folder / "whole.bplist") + " --to xml > " + quoted(folder / "out")), 0);
+    ASSERT_EQ(shell(ovp + " plist convert " + quoted(folder / "whole.bplist") + " --to xml -o " + quoted(folder / "file")), 0);
+    EXPECT_TRUE(test::readBytes(folder / "out") == test::readBytes(folder / "file"));
+
+    for (const std::string& arguments : {"convert " + quoted(folder / "whole.bplist") + " --to xml",
+                                         "convert " + quoted(vector("keyed-archive-date-xml.plist")) + " --to binary",
+                                         "show " + quoted(vector("keyed-archive-date-xml.plist"))}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_NE(shell(ovp + " plist " + arguments + " > /dev/full" + err), 0);
+        oneLine("cannot write to standard output: No space left on device");
+    }
+    // A reader that goes away after one byte.
+    ASSERT_EQ(shell("(" + ovp + " plist convert " + quoted(folder / "whole.bplist") + " --to xml" + err +
+                    "; echo $? > " + quoted(folder / "status") + ") | head -c 1 > /dev/null"),
+              0);
+    EXPECT_NE(test::readText(folder / "status"), "0\n");
+    oneLine("cannot write to standard output: Broken pipe");
+}
+
 }  // namespace
 }  // namespace ovp

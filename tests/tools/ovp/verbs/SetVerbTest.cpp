@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/foundation/files/DeviceRoot.h"
 #include "platform/foundation/defaults/PreferenceStore.h"
@@ -209,6 +212,52 @@ TEST(SetVerbStandInsTest, ADataSourcesValuesComeFromTheStandInFile) {
     DeviceRoot::setRoot(before);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->get("theme"), Value("light"));
+}
+
+// The colour rows of the example's Previews page: `set` opens the page as `page` does, with the
+// colour component's stand-ins, so a colour row takes a colour string (a gradient row several),
+// writes it through the row's cell and posts the row's notification; `page` then shows it.
+// Text the row's swatch cannot read is one line and writes nothing.
+TEST(SetVerbColourRowsTest, AColourRowTakesWhatItsSwatchShows) {
+    test::TemporaryFolder root;
+    const std::string example = quoted(std::filesystem::path(OVP_SOURCE_DIR) / "examples/ExamplePrefs");
+    const std::string options = " --plist Previews --root " + quoted(root.path());
+    const std::string out = quoted(root.path() / "out.txt"), err = quoted(root.path() / "err.txt");
+    auto set = [&](const std::string& key, const std::string& value) {
+        return test::shell(ovp + " set " + example + " " + key + " " + quoted(value) + options + " > " + out + " 2> " + err);
+    };
+    struct Case { const char* key; const char* value; bool taken; };
+    const Case cases[] = {
+        {"accentColor", "34C759", true},
+        {"accentColor", "80FF0000", true},
+        {"backdrop", "FF5E5CE6,34C759", true},
+        {"accentColor", "blue", false},
+        {"accentColor", "#34C759", false},
+        {"accentColor", "12345", false},
+        {"backdrop", "FF5E5CE6,", false},
+        {"backdrop", "FF5E5CE6,green", false},
+    };
+    std::map<std::string, std::string> expected = {{"accentColor", "FF9500"}, {"backdrop", "FF5E5CE6,FF34C759"}};
+    for (const Case& c : cases) {
+        const int status = set(c.key, c.value);
+        if (c.taken) {
+            EXPECT_EQ(status, 0) << c.value << ": " << test::readText(root.path() / "err.txt");
+            EXPECT_EQ(test::readText(root.path() / "out.txt"), "com.example.exampleprefs/changed\n") << c.value;
+            expected[c.key] = c.value;
+        } else {
+            EXPECT_EQ(status, 1) << c.value;
+            EXPECT_EQ(test::readText(root.path() / "out.txt"), "") << c.value;
+            const std::string line = test::readText(root.path() / "err.txt");
+            EXPECT_NE(line.find("set: row \"" + std::string(c.key) + "\" is a"), std::string::npos) << line;
+        }
+        ASSERT_EQ(test::shell(ovp + " page " + example + options + " --json > " + out + " 2> " + err), 0);
+        const nlohmann::json page = nlohmann::json::parse(test::readText(root.path() / "out.txt"));
+        for (const auto& row : page["rows"]) {
+            if (row["key"] == "accentColor" || row["key"] == "backdrop") {
+                EXPECT_EQ(row["value"], expected[row["key"].get<std::string>()]) << c.value << " " << row.dump();
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ TEST_F(ShotVerbTest, DrawsThePageWithTheBundlesTintAtTheWidthAsked) {
     Rgb corner = pixel(light, 2, light.height - 3);
     EXPECT_EQ(corner.red, 0xF2);
     EXPECT_EQ(corner.blue, 0xF7);
+    // The bundle's files were beside the root for the shot, never in it.
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "root/Library")) << error();
 }
 
 TEST_F(ShotVerbTest, DarkAppearanceAnotherPlistAndLanguage) {

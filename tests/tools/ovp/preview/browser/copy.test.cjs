@@ -2,8 +2,9 @@
 // the example bundle's Profiles page: the "Copy To" sheet copies every row to another profile
 // (the panel shows the new keys, the notification comes once), a right-click (long press) copies
 // one row, "Add Font" downloads DejaVu Sans from a local server through the request log, the font
-// row then draws in that face from /api/font, and the policy alert gains its buttons only when the
-// clock moves past its duration; a refusal takes the guarded row off the page.
+// row then draws in that face from /api/font (as the fonts page draws a font of a subfolder), and
+// the policy alert gains its buttons only when the clock moves past its duration; a refusal takes
+// the guarded row off the page.
 // usage: node copy.test.cjs --ovp BINARY --bundle FOLDER --out FOLDER
 "use strict";
 
@@ -118,11 +119,20 @@ async function addFont(page, fontServer) {
   await download(page, base + "Missing.ttf", 404);
   await page.waitForSelector("#messages .message.error >> text=Add Font stored nothing");
   check(!fs.existsSync(path.join(root, "var/mobile/Documents/OvPreferences/fonts/Missing.ttf")), "the 404 page was stored");
+  // A font another tweak put in a subfolder is listed with the download and drawn in its face too.
+  const fonts = path.join(root, "var/mobile/Documents/OvPreferences/fonts");
+  fs.mkdirSync(path.join(fonts, "sub"), { recursive: true });
+  fs.copyFileSync(dejaVu.replace("DejaVuSans.ttf", "DejaVuSerif.ttf"), path.join(fonts, "sub/DejaVuSerif.ttf"));
   // The download shows in the request log, and the new face on the page.
   await download(page, base + "DejaVuSans.ttf", 200);
   const listed = '.row .title[data-font-file="DejaVuSans.ttf"]';
   await page.waitForSelector(listed);
   check((await page.textContent(listed)) === "DejaVuSans", "the fonts page lists " + (await page.textContent(listed)));
+  const nested = '.row .title[data-font-file="sub/DejaVuSerif.ttf"]';
+  await page.waitForSelector(nested);
+  const nestedFamily = await page.$eval(nested, (node) => node.style.fontFamily.split(",")[0].replace(/"/g, "").trim());
+  await page.waitForFunction((name) => [...document.fonts].some((face) => face.family.replace(/"/g, "") === name &&
+                                                                          face.status === "loaded"), nestedFamily);
   await page.screenshot({ path: path.join(outDir, "copy-fonts-page.png"), fullPage: true });
   await page.click(listed);
   await goBack(page, "Profiles");
@@ -144,8 +154,10 @@ async function addFont(page, fontServer) {
   // The endpoint serves the folder's fonts and nothing else.
   const served = await requestWithBody(url + "api/font/DejaVuSans.ttf", "GET", {});
   check(served.status === 200, "the font is not served: " + served.status);
+  const nestedServed = await requestWithBody(url + "api/font/" + encodeURIComponent("sub/DejaVuSerif.ttf"), "GET", {});
+  check(nestedServed.status === 200, "the subfolder's font is not served: " + nestedServed.status);
   for (const name of ["current_fonts.plist", "..%2F..%2FLibrary%2FPreferences%2F" + harness.domain + ".plist",
-                      "Missing.ttf", "DejaVuSans.TTF"]) {
+                      "Missing.ttf", "DejaVuSans.TTF", "sub%2F..%2FDejaVuSans.ttf"]) {
     const refused = await requestWithBody(url + "api/font/" + name, "GET", {});
     check(refused.status === 404, "/api/font/" + name + " answered " + refused.status);
   }
