@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/files/OutputFile.h"
@@ -83,11 +84,6 @@ private:
     ovp::Value value_;
 };
 
-void writeStandardOutput(const void* data, size_t size) {
-    if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0)
-        throw CommandError("cannot write to standard output");
-}
-
 struct ConvertOptions {
     std::string input;
     std::string to;
@@ -140,8 +136,11 @@ void convert(const ConvertOptions& options) {
 }
 
 void show(const std::string& input) {
-    std::string listing = ovp::PropertyListPrinter::print(readPropertyList(input));
-    writeStandardOutput(listing.data(), listing.size());
+    // Written as it is made: a large list's listing is not held beside its tree.
+    bool written = ovp::PropertyListPrinter::print(readPropertyList(input), [](std::string_view chunk) {
+        return std::fwrite(chunk.data(), 1, chunk.size(), stdout) == chunk.size();
+    });
+    if (!written || std::fflush(stdout) != 0) throw CommandError("cannot write to standard output");
 }
 
 const ovp::cli::VerbRegistration registration(10, {"plist"}, [](CLI::App& app) {
