@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,15 +92,22 @@ private:
     size_t count_ = 0;
 };
 
+// The file goes to the sink in chunks of about this size as it is made, so that a large
+// list is never held twice (and the buffer never grows by doubling past the file's size).
+constexpr size_t kChunkSize = size_t{1} << 20;
+
 class Writer : private PropertyListWriteRefusal {
 public:
-    Writer() : PropertyListWriteRefusal("binary property list") {}
+    explicit Writer(const BinaryPropertyListWriter::Sink& sink)
+        : PropertyListWriteRefusal("binary property list"), sink_(sink) {}
 
-    Result<Bytes> run(const Value& root) {
+    Status run(const Value& root) {
         uint64_t rootNumber;
         if (!flatten(root, 0, rootNumber)) return error();
-        emit();
-        return std::move(out_);
+        // The tables that find shared scalars are done with before the file is made.
+        unique_ = ScalarTable();
+        if (!emit()) return error();
+        return success();
     }
 
 private:
@@ -227,8 +235,31 @@ private:
 
     void putBytes(const void* bytes, size_t size) {
         const auto* begin = static_cast<const uint8_t*>(bytes);
+        if (size > kChunkSize / 2) {  // a large payload goes out as it is, not through the buffer
+            flush();
+            send(begin, size);
+            return;
+        }
         out_.insert(out_.end(), begin, begin + size);
     }
+
+    void send(const uint8_t* bytes, size_t size) {
+        if (failed_) return;
+        if (!sink_(std::span<const uint8_t>(bytes, size))) {
+            failed_ = true;
+            fail("cannot write");
+            return;
+        }
+        sent_ += size;
+    }
+
+    // Hands the buffer to the sink; after a refusal the rest is dropped.
+    void flush() {
+        send(out_.data(), out_.size());
+        out_.clear();
+    }
+
+    uint64_t position() const { return sent_ + out_.size(); }
 
     void putString(const std::string& text) {
         if (UnicodeText::isAscii(text)) {
@@ -242,7 +273,10 @@ private:
     }
 
     void putReferences(const FlatObject& object, size_t count) {
-        for (size_t i = 0; i < count; ++i) put(references_[object.firstReference + i], referenceSize_);
+        for (size_t i = 0; i < count; ++i) {
+            put(references_[object.firstReference + i], referenceSize_);
+            if (out_.size() >= kChunkSize) flush();
+        }
     }
 
     void putObject(const FlatObject& object) {
@@ -293,20 +327,24 @@ private:
         }
     }
 
-    void emit() {
+    bool emit() {
         uint64_t count = objects_.size();
         referenceSize_ = widthFor(count);
-        out_.reserve(64 + references_.size() * referenceSize_ + count * 12);
+        out_.reserve(kChunkSize + 64);
         putBytes("bplist00", 8);
         std::vector<uint64_t> offsets;
         offsets.reserve(count);
         for (const FlatObject& object : objects_) {
-            offsets.push_back(out_.size());
+            offsets.push_back(position());
             putObject(object);
+            if (out_.size() >= kChunkSize) flush();
         }
-        uint64_t tableOffset = out_.size();
+        uint64_t tableOffset = position();
         unsigned offsetSize = widthFor(tableOffset);
-        for (uint64_t offset : offsets) put(offset, offsetSize);
+        for (uint64_t offset : offsets) {
+            put(offset, offsetSize);
+            if (out_.size() >= kChunkSize) flush();
+        }
         put(0, 5);  // unused
         put(0, 1);  // sort version
         put(offsetSize, 1);
@@ -314,17 +352,33 @@ private:
         put(count, 8);
         put(0, 8);  // the root is object 0
         put(tableOffset, 8);
+        flush();
+        return !failed_;
     }
 
     std::vector<FlatObject> objects_;
     std::vector<uint32_t> references_;
     ScalarTable unique_;
     unsigned referenceSize_ = 1;
-    Bytes out_;
+    const BinaryPropertyListWriter::Sink& sink_;
+    Bytes out_;           // what is made and not yet sent
+    uint64_t sent_ = 0;   // bytes the sink has taken
+    bool failed_ = false;
 };
 
 }  // namespace
 
-Result<Bytes> BinaryPropertyListWriter::write(const Value& value) { return Writer().run(value); }
+Result<Bytes> BinaryPropertyListWriter::write(const Value& value) {
+    Bytes out;
+    Sink sink = [&out](std::span<const uint8_t> chunk) {
+        out.insert(out.end(), chunk.begin(), chunk.end());
+        return true;
+    };
+    auto written = write(value, sink);
+    if (!written) return written.error();
+    return out;
+}
+
+Status BinaryPropertyListWriter::write(const Value& value, const Sink& sink) { return Writer(sink).run(value); }
 
 }  // namespace ovp

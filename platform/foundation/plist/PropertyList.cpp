@@ -108,11 +108,12 @@ Result<Bytes> PropertyList::write(const Value& value, PropertyListFormat format)
 }
 
 Status PropertyList::write(const Value& value, PropertyListFormat format, const Sink& sink) {
-    if (format == PropertyListFormat::Xml) return XmlPropertyListWriter::write(value, sink);
-    auto bytes = write(value, format);
-    if (!bytes) return bytes.error();
-    if (!sink(*bytes)) return Error(kCocoaErrorDomain, kPropertyListWriteInvalidError, "property list: cannot write");
-    return success();
+    switch (format) {
+        case PropertyListFormat::Xml: return XmlPropertyListWriter::write(value, sink);
+        case PropertyListFormat::Binary: return BinaryPropertyListWriter::write(value, sink);
+        case PropertyListFormat::OpenStep: break;
+    }
+    return write(value, format).error();
 }
 
 Result<Dictionary> PropertyList::readStrings(const Bytes& bytes) {
