@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -102,6 +103,9 @@ public:
         : PropertyListWriteRefusal("binary property list"), sink_(sink) {}
 
     Status run(const Value& root) {
+        uint64_t references = 0;
+        if (!countReferences(root, 0, references)) return error();
+        references_.reserve(references);
         uint64_t rootNumber;
         if (!flatten(root, 0, rootNumber)) return error();
         // The tables that find shared scalars are done with before the file is made.
@@ -112,15 +116,18 @@ public:
 
 private:
     // One object of the file: a Value, or the text of a dictionary key.
+    // Sixteen bytes: a file of a million objects has a million of these beside the tree.
     struct FlatObject {
-        const Value* value;
-        const std::string* key;
-        uint64_t firstReference;  // where a container's references start in references_
+        const void* item;         // the Value, or the key's std::string
+        uint32_t firstReference;  // where a container's references start in references_
+        bool isKey;
+        const Value* value() const { return isKey ? nullptr : static_cast<const Value*>(item); }
+        const std::string* key() const { return isKey ? static_cast<const std::string*>(item) : nullptr; }
     };
 
     static ScalarKey keyOf(const FlatObject& object) {
-        if (!object.value) return {kString, 0, *object.key};
-        const Value& value = *object.value;
+        if (object.isKey) return {kString, 0, *object.key()};
+        const Value& value = *object.value();
         switch (value.type()) {
             case Value::Type::Boolean: return {kBoolean, value.boolean() ? 1u : 0u, {}};
             case Value::Type::Integer:
@@ -141,11 +148,28 @@ private:
     // not fit in memory).
     static constexpr uint64_t kMaxObjects = 0xFFFFFFF0ull;
 
+    // Every reference the file will hold (keys and values of dictionaries, elements of arrays),
+    // so that references_ is made once at its size. Stops at the depth flatten() refuses.
+    bool countReferences(const Value& value, size_t depth, uint64_t& count) {
+        if (depth >= PropertyListLimits::kMaxDepth) return true;
+        if (const Array* array = value.asArray()) {
+            count += array->size();
+            for (const Value& element : *array)
+                if (!countReferences(element, depth + 1, count)) return false;
+        } else if (const Dictionary* dictionary = value.asDictionary()) {
+            count += 2 * dictionary->size();
+            for (const auto& entry : *dictionary)
+                if (!countReferences(entry.second, depth + 1, count)) return false;
+        }
+        // References are kept in 32 bits, as object numbers are.
+        if (count > kMaxObjects) return fail("too many objects");
+        return true;
+    }
+
     // Gives the object number of an equal scalar written before, or numbers a new one.
     bool unique(const Value* value, const std::string* text, uint64_t& number) {
         if (objects_.size() >= kMaxObjects) return fail("too many objects");
-        FlatObject candidate{value, text, 0};
-        if (value && value->isString()) candidate.key = value->asString();
+        FlatObject candidate = value ? FlatObject{value, 0, false} : FlatObject{text, 0, true};
         ScalarKey key = keyOf(candidate);
         uint64_t next = objects_.size();
         number = unique_.findOrInsert(key, next, [this](uint64_t n) { return keyOf(objects_[n]); });
@@ -175,8 +199,8 @@ private:
                 if (objects_.size() >= kMaxObjects) return fail("too many objects");
                 const Array& array = *value.asArray();
                 number = objects_.size();
-                uint64_t first = references_.size();
-                objects_.push_back({&value, nullptr, first});
+                auto first = static_cast<uint32_t>(references_.size());
+                objects_.push_back({&value, first, false});
                 references_.resize(first + array.size());
                 for (size_t i = 0; i < array.size(); ++i) {
                     uint64_t element;
@@ -191,8 +215,8 @@ private:
                 const Dictionary& dictionary = *value.asDictionary();
                 size_t count = dictionary.size();
                 number = objects_.size();
-                uint64_t first = references_.size();
-                objects_.push_back({&value, nullptr, first});
+                auto first = static_cast<uint32_t>(references_.size());
+                objects_.push_back({&value, first, false});
                 references_.resize(first + 2 * count);
                 // All keys first, then all values, as Apple's writer orders them.
                 for (size_t i = 0; i < count; ++i) {
@@ -280,8 +304,8 @@ private:
     }
 
     void putObject(const FlatObject& object) {
-        if (!object.value) return putString(*object.key);
-        const Value& value = *object.value;
+        if (object.isKey) return putString(*object.key());
+        const Value& value = *object.value();
         switch (value.type()) {
             case Value::Type::Boolean: out_.push_back(value.boolean() ? 0x09 : 0x08); break;
             case Value::Type::Integer:
@@ -356,8 +380,10 @@ private:
         return !failed_;
     }
 
-    std::vector<FlatObject> objects_;
-    std::vector<uint32_t> references_;
+    // In blocks rather than one vector: growing by doubling would hold the old and the new
+    // array at once, half again the objects' size at the peak.
+    std::deque<FlatObject> objects_;
+    std::vector<uint32_t> references_;  // reserved exactly before flattening
     ScalarTable unique_;
     unsigned referenceSize_ = 1;
     const BinaryPropertyListWriter::Sink& sink_;
