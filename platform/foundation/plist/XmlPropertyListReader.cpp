@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -32,15 +33,21 @@ Error corrupt(std::string description) {
 }
 
 // Where each line of the decoded document starts, so that an error can name the line where
-// reading stopped (the parser works in place, so the text is gone by then).
+// reading stopped (the parser works in place, so the text is gone by then). Four bytes a
+// line (documents stay below PropertyListLimits::kMaxInputSize), counted first so that the
+// table is made once at its size.
 class LineTable {
 public:
     explicit LineTable(std::string_view text) {
-        for (size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) newlines_.push_back(i);
+        newlines_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
+        for (size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1))
+            newlines_.push_back(static_cast<uint32_t>(i));
     }
     // The 1-based line of a byte offset.
     size_t lineOf(size_t offset) const {
-        return 1 + static_cast<size_t>(std::lower_bound(newlines_.begin(), newlines_.end(), offset) - newlines_.begin());
+        auto end = std::lower_bound(newlines_.begin(), newlines_.end(), offset,
+                                    [](uint32_t newline, size_t at) { return newline < at; });
+        return 1 + static_cast<size_t>(end - newlines_.begin());
     }
     Error corruptAt(size_t offset, const std::string& description) const {
         size_t line = lineOf(offset);
@@ -50,8 +57,9 @@ public:
     }
 
 private:
-    std::vector<size_t> newlines_;
+    std::vector<uint32_t> newlines_;
 };
+static_assert(PropertyListLimits::kMaxInputSize <= UINT32_MAX, "line offsets are kept in 32 bits");
 
 bool startsWith(std::string_view text, size_t position, std::string_view prefix) {
     return text.size() - position >= prefix.size() && text.compare(position, prefix.size(), prefix) == 0;
@@ -541,9 +549,19 @@ private:
         return fail("unknown element " + tag(name));
     }
 
+    // The elements among a node's children: containers are made at their size, with no
+    // capacity left over once the file is read.
+    static size_t elementCount(pugi::xml_node element) {
+        size_t count = 0;
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+            count += child.type() == pugi::node_element;
+        return count;
+    }
+
     bool convertArray(pugi::xml_node element, size_t depth, Value& out) {
         if (!enter(element, depth) || !leadingTextIsSpace(element)) return false;
         Array array;
+        array.reserve(elementCount(element));
         for (pugi::xml_node child : element.children()) {
             if (child.type() != pugi::node_element) {
                 if (!isIgnorable(child, element)) return false;
@@ -560,6 +578,7 @@ private:
     bool convertDictionary(pugi::xml_node element, size_t depth, Value& out) {
         if (!enter(element, depth) || !leadingTextIsSpace(element)) return false;
         Dictionary dictionary;
+        dictionary.reserve(elementCount(element) / 2);  // fewer when a key repeats
         std::optional<std::string> key;
         for (pugi::xml_node child : element.children()) {
             if (child.type() != pugi::node_element) {
