@@ -48,8 +48,7 @@ ovp::Bytes readInput(const std::string& path) {
 }
 
 ovp::Value readPropertyList(const std::string& path) {
-    ovp::Bytes bytes = readInput(path);
-    auto value = ovp::PropertyList::read(bytes);
+    auto value = ovp::PropertyList::read(readInput(path));
     if (!value) throw CommandError(displayName(path) + ": " + value.error().description);
     return std::move(*value);
 }
@@ -65,10 +64,10 @@ public:
             transcoder_.emplace(*opened);
             return;
         }
-        auto value = ovp::PropertyList::read(bytes_);
+        auto value = ovp::PropertyList::read(std::move(bytes_));
+        bytes_ = ovp::Bytes();
         if (!value) throw CommandError(displayName(path) + ": " + value.error().description);
         value_ = std::move(*value);
-        bytes_ = ovp::Bytes();
     }
     ConversionSource(const ConversionSource&) = delete;
     ConversionSource& operator=(const ConversionSource&) = delete;
