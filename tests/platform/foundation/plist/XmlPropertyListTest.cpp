@@ -219,13 +219,17 @@ TEST(XmlPropertyListWriter, StreamsTheSameBytesInChunks) {
     EXPECT_GT(chunks, 2u);
     EXPECT_TRUE(streamed == whole) << "streamed " << streamed.size() << " bytes, whole " << whole.size();
 
-    // The binary form goes through the sink too.
+    // The binary form goes through the sink in chunks too.
     Bytes binary;
+    chunks = 0;
     ASSERT_TRUE(PropertyList::write(value, PropertyListFormat::Binary, [&](std::span<const uint8_t> chunk) {
         binary.insert(binary.end(), chunk.begin(), chunk.end());
+        ++chunks;
         return true;
     }));
+    EXPECT_GT(chunks, 2u);
     EXPECT_TRUE(binary == *PropertyList::write(value, PropertyListFormat::Binary));
+    EXPECT_TRUE(PropertyList::read(binary)->sameAs(value));
 }
 
 TEST(XmlPropertyListWriter, StopsWhenTheSinkFails) {
@@ -236,6 +240,15 @@ TEST(XmlPropertyListWriter, StopsWhenTheSinkFails) {
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(calls, 2u);
     EXPECT_NE(written.error().description.find("cannot write"), std::string::npos);
+
+    // The binary form stops at the first refused chunk as well.
+    calls = 0;
+    auto binary = PropertyList::write(largeList(), PropertyListFormat::Binary, [&](std::span<const uint8_t>) {
+        return ++calls < 2;
+    });
+    ASSERT_FALSE(binary.ok());
+    EXPECT_EQ(calls, 2u);
+    EXPECT_NE(binary.error().description.find("cannot write"), std::string::npos);
 
     // A value XML cannot carry after the first chunk: the writer's own error.
     Value bad(Array{largeList(), Value()});
