@@ -38,10 +38,43 @@ Class* Class::define(std::string_view name, Class* superclass) {
     return defined;
 }
 
-Class* Class::allocate(std::string_view name, Class* superclass, Factory factory) {
+Class* Class::allocate(std::string_view name, Class* superclass, Factory factory, Declaration declaration) {
     std::unique_lock lock(registry().mutex());
-    return registry().adopt(
+    Class* made = registry().adopt(
         std::unique_ptr<Class>(new Class(std::string(name), superclass, std::move(factory))));
+    made->declaration_ = declaration;
+    return made;
+}
+
+void Class::ensureDeclared() const {
+    detail::Registry& shared = registry();
+    if (chainDeclared_.load(std::memory_order_acquire) && !shared.categoriesPending()) return;
+    std::lock_guard lock(shared.declarationMutex());
+    shared.applyPendingCategories();
+    declareChain();
+}
+
+void Class::deferCategory(std::function<void()> apply) { registry().deferCategory(std::move(apply)); }
+
+void Class::declareChain() const {
+    if (chainDeclared_.load(std::memory_order_relaxed)) return;
+    if (superclass_) superclass_->declareChain();
+    if (declared_ == Declared::Pending) {
+        // A declaration using its own class (its builder, a lookup) finds it Running and
+        // goes on: the methods it has put in so far are the class's.
+        declared_ = Declared::Running;
+        struct Running {
+            const Class& running;
+            explicit Running(const Class& declaring) : running(declaring) { registry().beginDeclaration(); }
+            ~Running() {
+                registry().endDeclaration();
+                running.declared_ = Declared::Done;
+            }
+        } scope(*this);
+        if (declaration_) declaration_(const_cast<Class*>(this));
+    }
+    if (declared_ == Declared::Done && (!superclass_ || superclass_->chainDeclared_.load(std::memory_order_relaxed)))
+        chainDeclared_.store(true, std::memory_order_release);
 }
 
 void Class::publish(Class* runtimeClass) {
@@ -61,6 +94,7 @@ std::shared_ptr<Object> Class::createInstance() const {
     // A class of a C++ type makes instances with its own factory or not at all (an abstract
     // class must not hand out a bare superclass object); a class defined at run time uses
     // the factory of the nearest class with a C++ type above it.
+    ensureDeclared();  // the declaration may give the factory
     const Class* maker = this;
     while (maker->definedAtRunTime_ && maker->superclass_) maker = maker->superclass_;
     if (!maker->factory_) return nullptr;
@@ -86,6 +120,7 @@ Method Class::setMethod(std::string_view selector, Implementation implementation
 Method Class::setMethodMaking(std::string_view selector,
                               const std::function<Implementation(const Method&)>& make) {
     if (selector.empty()) return Method();
+    ensureDeclared();
     std::unique_lock lock(registry().mutex());
     std::shared_ptr<const detail::MethodEntry> inEffect;
     for (const Class* runtimeClass = this; runtimeClass && !inEffect;
@@ -108,6 +143,7 @@ Method Class::setMethodMaking(std::string_view selector,
 
 void Class::setNativeMethod(std::string_view selector, Implementation call, Implementation direct) {
     if (selector.empty() || !call || !direct) return;
+    ensureDeclared();
     auto entry = std::make_shared<detail::MethodEntry>();
     entry->selector = std::string(selector);
     entry->owner = this;
@@ -134,6 +170,7 @@ Value Class::performSelectorWithArguments(std::string_view selector, Arguments a
 
 bool Class::setClassMethod(std::string_view selector, ClassImplementation implementation) {
     if (selector.empty() || !implementation) return false;
+    ensureDeclared();
     auto entry = std::make_shared<detail::ClassMethodEntry>();
     entry->selector = std::string(selector);
     entry->owner = this;

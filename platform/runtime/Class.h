@@ -4,13 +4,16 @@
 //
 // Classes are made once and live for the whole process, so Class* never dangles. They come
 // from C++ types declared with OVP_CLASS/OVP_DEFINE_CLASS (ClassBuilder.h) or, with no C++
-// type of their own, from Class::define. Every operation is safe from any thread:
+// type of their own, from Class::define. A class's methods go in when it is first used
+// (see Registry.h): every operation below sees them. Every operation is safe from any thread:
 // registration at start-up and lookups elsewhere take one reader/writer lock, and no lock
 // is held while a method runs, so methods may register, look up and send freely.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <concepts>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -108,10 +111,21 @@ private:
 
     Class(std::string name, Class* superclass, Factory factory);
 
+    // What fills a class's own tables (T::declareRuntime through a builder); run once, on
+    // first use, after the superclasses' and before any category on the class.
+    using Declaration = void (*)(Class* target);
+
     // Made unpublished (found only through the C++ type) until publish() puts it under its
-    // name, so that nobody finds it by name before its methods are in.
-    static Class* allocate(std::string_view name, Class* superclass, Factory factory);
+    // name.
+    static Class* allocate(std::string_view name, Class* superclass, Factory factory,
+                           Declaration declaration = nullptr);
     static void publish(Class* runtimeClass);
+    // Applies the waiting categories and runs the declarations of this class and its
+    // superclasses that have not run. Never called holding the registry's lock.
+    void ensureDeclared() const;
+    void declareChain() const;  // holds the declaration lock
+    // A category's change, applied before the runtime next answers anything.
+    static void deferCategory(std::function<void()> apply);
     // Installs the implementation `make` builds from the one in effect before (the previous
     // implementation a category may call through); answers that previous one.
     Method setMethodMaking(std::string_view selector,
@@ -124,6 +138,10 @@ private:
     Class* superclass_;
     Factory factory_;
     bool definedAtRunTime_ = false;  // by define(): no C++ type of its own
+    Declaration declaration_ = nullptr;
+    enum class Declared : uint8_t { Pending, Running, Done };
+    mutable Declared declared_ = Declared::Pending;  // guarded by the declaration lock
+    mutable std::atomic<bool> chainDeclared_{false};  // this class and every superclass Done
     struct Tables;
     std::unique_ptr<Tables> tables_;  // guarded by the registry's lock
 };

@@ -304,9 +304,11 @@ Class* declareClass() {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
         factory = [] { return std::shared_ptr<Object>(std::make_shared<T>()); };
     }
-    Class* runtimeClass = Class::allocate(T::kOvpClassName, superclass, std::move(factory));
-    ClassBuilder<T> builder(runtimeClass);
-    T::declareRuntime(builder);
+    // The methods go in on first use (Registry.h); the name is known from now on.
+    Class* runtimeClass = Class::allocate(T::kOvpClassName, superclass, std::move(factory), [](Class* target) {
+        ClassBuilder<T> builder(target, ClassBuilder<T>::kDeclaring);
+        T::declareRuntime(builder);
+    });
     Class::publish(runtimeClass);
     return runtimeClass;
 }
@@ -327,6 +329,8 @@ Class* Class::of() {
 template <typename T>
 class ClassBuilder {
 public:
+    // A category's builder: what it adds waits until the runtime is next used (Registry.h),
+    // which no caller can tell from at once.
     explicit ClassBuilder(Class* target) : class_(target) {}
 
     Class* runtimeClass() const { return class_; }
@@ -335,15 +339,14 @@ public:
     template <typename F>
     ClassBuilder& method(std::string_view selector, F implementation) {
         if (!class_) return *this;
-        if constexpr (detail::IsNativeMethod<F>::value) {
-            auto [call, direct] = detail::bindNative(implementation);
-            class_->setNativeMethod(selector, std::move(call), std::move(direct));
+        static_assert(!std::is_member_function_pointer_v<F>, "register a member function with OVP_IMPL(name)");
+        if (declaring_) {
+            install(class_, selector, implementation);
         } else {
-            static_assert(!std::is_member_function_pointer_v<F>,
-                          "register a member function with OVP_IMPL(name)");
-            class_->setMethodMaking(selector, [&implementation](const Method& previous) {
-                return detail::bindFunction(std::move(implementation), previous);
-            });
+            // Shared, so that move-only implementations fit the queue's std::function.
+            auto held = std::make_shared<F>(std::move(implementation));
+            Class::deferCategory(
+                [target = class_, selector = std::string(selector), held] { install(target, selector, *held); });
         }
         return *this;
     }
@@ -375,7 +378,15 @@ public:
 
     template <typename F>
     ClassBuilder& classMethod(std::string_view selector, F implementation) {
-        if (class_) class_->setClassMethod(selector, detail::bindClassFunction(std::move(implementation)));
+        if (!class_) return *this;
+        if (declaring_) {
+            class_->setClassMethod(selector, detail::bindClassFunction(std::move(implementation)));
+        } else {
+            auto held = std::make_shared<F>(std::move(implementation));
+            Class::deferCategory([target = class_, selector = std::string(selector), held] {
+                target->setClassMethod(selector, detail::bindClassFunction(std::move(*held)));
+            });
+        }
         return *this;
     }
 
@@ -388,7 +399,24 @@ public:
     }
 
 private:
+    friend Class* detail::declareClass<T>();
+    enum Declaring { kDeclaring };
+    ClassBuilder(Class* target, Declaring) : class_(target), declaring_(true) {}
+
+    template <typename F>
+    static void install(Class* target, std::string_view selector, F& implementation) {
+        if constexpr (detail::IsNativeMethod<F>::value) {
+            auto [call, direct] = detail::bindNative(implementation);
+            target->setNativeMethod(selector, std::move(call), std::move(direct));
+        } else {
+            target->setMethodMaking(selector, [&implementation](const Method& previous) {
+                return detail::bindFunction(std::move(implementation), previous);
+            });
+        }
+    }
+
     Class* class_;
+    bool declaring_ = false;  // the class's own declaration: methods go in at once
 };
 
 // A category on the class of T: category<PSListController>().method("openURLInBrowser:", ...).

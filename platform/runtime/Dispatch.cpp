@@ -32,6 +32,7 @@ const DispatchScope* DispatchScope::current() { return tCurrentScope; }
 
 std::shared_ptr<const MethodEntry> Dispatch::findInstanceMethod(const Class* from,
                                                                 std::string_view selector) {
+    if (from) from->ensureDeclared();
     std::shared_lock lock(Registry::shared().mutex());
     for (const Class* runtimeClass = from; runtimeClass; runtimeClass = runtimeClass->superclass_) {
         const auto& table = runtimeClass->tables_->instanceMethods;
@@ -42,6 +43,7 @@ std::shared_ptr<const MethodEntry> Dispatch::findInstanceMethod(const Class* fro
 
 std::shared_ptr<const ClassMethodEntry> Dispatch::findClassMethod(const Class* from,
                                                                   std::string_view selector) {
+    if (from) from->ensureDeclared();
     std::shared_lock lock(Registry::shared().mutex());
     for (const Class* runtimeClass = from; runtimeClass; runtimeClass = runtimeClass->superclass_) {
         const auto& table = runtimeClass->tables_->classMethods;
@@ -62,7 +64,15 @@ Value Dispatch::callDirect(const MethodEntry& entry, Object& self, Arguments arg
     return entry.direct(self, arguments);
 }
 
-bool Dispatch::replacementsPossible() { return Registry::shared().replacementsPossible(); }
+bool Dispatch::replacementsPossible() {
+    Registry& registry = Registry::shared();
+    if (registry.categoriesPending()) {
+        // A waiting category may be the one that makes a replacement possible.
+        std::lock_guard lock(registry.declarationMutex());
+        registry.applyPendingCategories();
+    }
+    return registry.replacementsPossible();
+}
 
 std::shared_ptr<const MethodEntry> Dispatch::standIn(const Object& self, const Class* bodyClass,
                                                      std::string_view selector) {
@@ -85,6 +95,7 @@ std::shared_ptr<const MethodEntry> Dispatch::standIn(const Object& self, const C
     // the call takes the object's first entry.
     std::shared_ptr<const MethodEntry> first;
     const Class* nearestBody = nullptr;
+    if (const Class* objectClass = self.objectClass()) objectClass->ensureDeclared();
     {
         std::shared_lock lock(Registry::shared().mutex());
         for (const Class* runtimeClass = self.objectClass(); runtimeClass && !nearestBody;

@@ -34,4 +34,27 @@ void Registry::noteImplementation(std::string_view selector, bool native) {
         overlappingSelectors_.fetch_add(1, std::memory_order_release);
 }
 
+void Registry::deferCategory(std::function<void()> apply) {
+    std::lock_guard lock(declarationMutex_);
+    pendingCategories_.push_back(std::move(apply));
+    pendingCount_.store(pendingCategories_.size(), std::memory_order_release);
+}
+
+void Registry::applyPendingCategories() {
+    if (applyingCategories_ || declarationsRunning_ > 0) return;
+    struct Applying {
+        Registry& registry;
+        explicit Applying(Registry& owner) : registry(owner) { registry.applyingCategories_ = true; }
+        ~Applying() {
+            registry.applyingCategories_ = false;
+            registry.pendingCount_.store(registry.pendingCategories_.size(), std::memory_order_release);
+        }
+    } applying(*this);
+    while (!pendingCategories_.empty()) {
+        std::function<void()> apply = std::move(pendingCategories_.front());
+        pendingCategories_.pop_front();
+        apply();  // may queue more; they follow in order
+    }
+}
+
 }  // namespace ovp::detail

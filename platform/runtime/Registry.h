@@ -1,13 +1,23 @@
 // Registry: the process-wide store behind Class: every class ever made, the names they are
-// published under, the one reader/writer lock that guards names and method tables, and
-// which selectors have both C++ and other implementations somewhere (the only case in
-// which OVP_REPLACEABLE has anything to look up). Internal to platform/runtime.
+// published under, the one reader/writer lock that guards names and method tables, which
+// selectors have both C++ and other implementations somewhere (the only case in which
+// OVP_REPLACEABLE has anything to look up), and the categories waiting for first use.
+//
+// Filling method tables is deferred: a class declared with OVP_DEFINE_CLASS is named before
+// main but runs its declaration when it is first used, and categories a builder adds wait
+// in one queue, applied in the order they were added as soon as anything asks the runtime
+// a question. A command that never touches a class never pays for thousands of methods,
+// and no caller can tell: every lookup applies what is waiting first, so each class's
+// declaration still comes before its categories and categories still apply in their order.
+// Internal to platform/runtime.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -45,6 +55,22 @@ public:
     // C++ body. Read without the lock.
     bool replacementsPossible() const { return overlappingSelectors_.load(std::memory_order_acquire) != 0; }
 
+    // Deferred declarations and categories. The declaration lock is taken before, never
+    // while holding, mutex(); it is recursive because declarations and categories use the
+    // runtime (superclasses, other classes) while they run.
+    std::recursive_mutex& declarationMutex() { return declarationMutex_; }
+    // Queues a category's method to be applied before the runtime next answers anything.
+    void deferCategory(std::function<void()> apply);
+    // True while categories wait. Read without the lock.
+    bool categoriesPending() const { return pendingCount_.load(std::memory_order_acquire) != 0; }
+    // Applies the waiting categories in order; the caller holds declarationMutex(). Does
+    // nothing while a declaration or this very loop is running further up the stack: a
+    // category must not land in a class whose declaration has not finished.
+    void applyPendingCategories();
+    // Marks a class declaration running (caller holds declarationMutex()).
+    void beginDeclaration() { ++declarationsRunning_; }
+    void endDeclaration() { --declarationsRunning_; }
+
 private:
     struct SelectorUse {
         bool native = false;
@@ -56,6 +82,12 @@ private:
     TextMap<Class*> byName_;
     TextMap<SelectorUse> selectorUse_;
     std::atomic<size_t> overlappingSelectors_{0};
+
+    std::recursive_mutex declarationMutex_;
+    std::deque<std::function<void()>> pendingCategories_;  // guarded by declarationMutex_
+    std::atomic<size_t> pendingCount_{0};
+    int declarationsRunning_ = 0;  // guarded by declarationMutex_
+    bool applyingCategories_ = false;  // guarded by declarationMutex_
 };
 
 }  // namespace ovp::detail
