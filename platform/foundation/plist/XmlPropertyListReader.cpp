@@ -476,6 +476,13 @@ private:
     // The text content of a leaf element; a comment, a processing instruction or an
     // element inside it is an error.
     bool textOf(pugi::xml_node element, std::string& out) {
+        // Most text is one run without references: made at its size (appending would
+        // leave up to twice the room, kept by the Value).
+        std::string_view whole = element.value();
+        if (!element.first_child() && whole.find('&') == std::string_view::npos) {
+            out = std::string(whole);
+            return true;
+        }
         out.clear();
         if (!appendDecoded(element.value(), out)) return failIn(element, "holds an unknown or malformed entity");
         for (pugi::xml_node child : element.children()) {
