@@ -143,7 +143,7 @@ def make_plist(path, target_size, form):
 # ---- report ----
 
 def row(job, ovp, peer, ratio, goal):
-    print(f"| {job:<38} | {ovp:>12} | {peer:<34} | {ratio:>7} | {goal:<8} |")
+    print(f"| {job:<45} | {ovp:>15} | {peer:<36} | {ratio:>7} | {goal:<8} |")
 
 
 def seconds_text(seconds):
@@ -152,17 +152,20 @@ def seconds_text(seconds):
 
 def inputs(data):
     return (data / "text-48mb.txt", data / "settings-2kb.plist", data / "settings-5mb.bplist",
-            data / "settings-5mb.xml", data / "settings-15mb.bplist")
+            data / "settings-5mb.xml", data / "settings-15mb.bplist", data / "settings-15mb.xml")
 
 
 def generate(data):
-    text, small, binary5, xml5, binary15 = inputs(data)
+    text, small, binary5, xml5, binary15, xml15 = inputs(data)
     make_text(text, 48 * 1000 * 1000)
     if not small.exists():
         small.write_bytes(plistlib.dumps(settings_tree(4), fmt=plistlib.FMT_XML))
     make_plist(binary5, 5 * MIB, "binary")
     make_plist(xml5, 5 * MIB, "xml")
     make_plist(binary15, 15 * MIB, "binary")
+    if not xml15.exists():  # the same list in the XML form (about 44 MB)
+        with open(binary15, "rb") as source:
+            xml15.write_bytes(plistlib.dumps(plistlib.load(source), fmt=plistlib.FMT_XML))
 
 
 def main():
@@ -187,7 +190,7 @@ def main():
     runs = options.runs
     python = sys.executable
 
-    text, small, binary5, xml5, binary15 = inputs(data)
+    text, small, binary5, xml5, binary15, xml15 = inputs(data)
     # The inputs are made in a child: this interpreter stays small, so forking it to start
     # each measured process costs little.
     subprocess.run([python, __file__, "--generate", data], check=True)
@@ -199,7 +202,7 @@ def main():
 
     print(f"side by side, median of {runs} interleaved runs (whole processes)\n")
     row("job", "ovp", "peer", "ratio", "goal")
-    row("-" * 38, "-" * 12, "-" * 34, "-" * 7, "-" * 8)
+    row("-" * 45, "-" * 15, "-" * 36, "-" * 7, "-" * 8)
 
     if reference.exists():
         packed_ovp = data / "text.ovp.lzfse"
@@ -224,7 +227,7 @@ def main():
         ovp_size, ref_size = packed_ovp.stat().st_size, packed_ref.stat().st_size
         row("LZFSE output size", f"{ovp_size}", f"reference {ref_size}", f"{ovp_size / ref_size:.3f}", "<= 1.01")
     else:
-        print(f"(LZFSE rows skipped: no reference program at {REFERENCE})")
+        print(f"(LZFSE rows skipped: no reference program at {source_reference})")
 
     (ovp_b2x, _), (lib_b2x, _), (py_b2x, _) = interleaved(
         [[ovp, "plist", "convert", binary5, "--to", "xml"],
@@ -251,19 +254,29 @@ def main():
 
     # Memory above idle: the converting process's peak less the peak of the same program
     # doing almost nothing (a 2 KB conversion), as a multiple of the input's size.
-    size15 = binary15.stat().st_size
     [(_, ovp_idle), (_, lib_idle)] = interleaved(
         [[ovp, "plist", "convert", small, "--to", "xml"], [plistutil, "-i", small, "-o", os.devnull]], 3,
         memory=True)
-    [(_, ovp_peak), (_, lib_peak)] = interleaved(
-        [[ovp, "plist", "convert", binary15, "--to", "xml"],
-         [plistutil, "-i", binary15, "-o", os.devnull, "-f", "xml"]], 3, memory=True)
-    ovp_above = (ovp_peak - ovp_idle) * 1024 / size15
-    lib_above = (lib_peak - lib_idle) * 1024 / size15
-    row(f"{size15 / MIB:.0f} MB binary -> XML, memory above idle",
-        f"{(ovp_peak - ovp_idle) / 1024:.0f} MiB ({ovp_above:.1f}x)",
-        f"libplist {(lib_peak - lib_idle) / 1024:.0f} MiB ({lib_above:.1f}x)", f"{ovp_above / lib_above:.2f}",
-        "<= 4x in")
+
+    def memory_row(job, source, to, goal, peer_runs=3):
+        """ovp and plistutil converting `source` to the form `to`, memory above idle."""
+        size = source.stat().st_size
+        [(_, ovp_peak)] = interleaved([[ovp, "plist", "convert", source, "--to", to]], 3, memory=True)
+        # plistutil takes most of a minute for the large XML document: its peak, which
+        # varies little, is then measured once.
+        [(_, lib_peak)] = interleaved(
+            [[plistutil, "-i", source, "-o", os.devnull, "-f", "bin" if to == "binary" else "xml"]], peer_runs,
+            memory=True)
+        ovp_above = (ovp_peak - ovp_idle) * 1024 / size
+        lib_above = (lib_peak - lib_idle) * 1024 / size
+        row(f"{size / MIB:.0f} MB {job}, memory above idle",
+            f"{(ovp_peak - ovp_idle) / 1024:.0f} MiB ({ovp_above:.1f}x)",
+            f"libplist {(lib_peak - lib_idle) / 1024:.0f} MiB ({lib_above:.1f}x)", f"{ovp_above / lib_above:.2f}", goal)
+
+    memory_row("binary -> XML", binary15, "xml", "<= 4x in")
+    # The jobs that hold the parsed tree; the aim is a few times the file's size.
+    memory_row("binary -> binary", binary15, "binary", "few x in")
+    memory_row("XML -> binary", xml15, "binary", "few x in", peer_runs=1)
 
 
 if __name__ == "__main__":

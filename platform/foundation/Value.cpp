@@ -9,7 +9,7 @@
 
 namespace ovp {
 
-Value::Value(Dictionary dictionary) : storage_(detail::Box<Dictionary>(std::move(dictionary))) {}
+Value::Value(Dictionary dictionary) : storage_(std::move(dictionary)) {}
 Value::Value(std::shared_ptr<Object> object) {
     if (object) storage_ = std::move(object);
 }
@@ -72,15 +72,9 @@ Uid Value::uid() const {
     return value ? *value : Uid{};
 }
 
-const Dictionary* Value::asDictionary() const {
-    auto* box = std::get_if<detail::Box<Dictionary>>(&storage_);
-    return box ? &box->get() : nullptr;
-}
+const Dictionary* Value::asDictionary() const { return std::get_if<Dictionary>(&storage_); }
 
-Dictionary* Value::asDictionary() {
-    auto* box = std::get_if<detail::Box<Dictionary>>(&storage_);
-    return box ? &box->get() : nullptr;
-}
+Dictionary* Value::asDictionary() { return std::get_if<Dictionary>(&storage_); }
 
 std::shared_ptr<Object> Value::object() const {
     auto* value = std::get_if<std::shared_ptr<Object>>(&storage_);
@@ -244,6 +238,17 @@ Dictionary::Dictionary(std::initializer_list<Entry> entries) {
     for (const auto& entry : entries) set(entry.first, entry.second);
 }
 
+Dictionary::Dictionary(const Dictionary& other)
+    : entries_(other.entries_),
+      slots_(other.slots_ ? std::make_unique<std::vector<uint32_t>>(*other.slots_) : nullptr) {}
+
+Dictionary& Dictionary::operator=(const Dictionary& other) {
+    if (this != &other) *this = Dictionary(other);
+    return *this;
+}
+
+Dictionary::~Dictionary() = default;
+
 std::vector<std::string> Dictionary::keys() const {
     std::vector<std::string> result;
     result.reserve(entries_.size());
@@ -256,14 +261,15 @@ size_t keyHash(std::string_view key) { return std::hash<std::string_view>{}(key)
 }  // namespace
 
 std::optional<size_t> Dictionary::position(std::string_view key) const {
-    if (slots_.empty()) {
+    if (!slots_) {
         for (size_t i = 0; i < entries_.size(); ++i)
             if (entries_[i].first == key) return i;
         return std::nullopt;
     }
-    const size_t mask = slots_.size() - 1;
+    const std::vector<uint32_t>& slots = *slots_;
+    const size_t mask = slots.size() - 1;
     for (size_t slot = keyHash(key) & mask;; slot = (slot + 1) & mask) {
-        uint32_t held = slots_[slot];
+        uint32_t held = slots[slot];
         if (held == 0) return std::nullopt;
         if (entries_[held - 1].first == key) return held - 1;
     }
@@ -310,19 +316,19 @@ bool Dictionary::remove(std::string_view key) {
 
 void Dictionary::clear() {
     entries_.clear();
-    slots_.clear();
+    slots_.reset();
 }
 
 void Dictionary::reserve(size_t count) {
     entries_.reserve(count);
-    if (count > kIndexThreshold && count > slots_.size() / 2) reindex(count);
+    if (count > kIndexThreshold && count > slotCount() / 2) reindex(count);
 }
 
 void Dictionary::indexLastEntry() {
     // A table made by reserve() is kept up from the first entry.
-    if (slots_.empty() && entries_.size() <= kIndexThreshold) return;
+    if (!slots_ && entries_.size() <= kIndexThreshold) return;
     // At most half the slots in use keeps probes short.
-    if (entries_.size() > slots_.size() / 2) {
+    if (entries_.size() > slotCount() / 2) {
         reindex(entries_.size() * 2);
         return;
     }
@@ -330,21 +336,25 @@ void Dictionary::indexLastEntry() {
 }
 
 void Dictionary::reindex(size_t capacityFor) {
-    slots_.clear();
-    if (entries_.size() <= kIndexThreshold && capacityFor <= kIndexThreshold) return;
+    if (entries_.size() <= kIndexThreshold && capacityFor <= kIndexThreshold) {
+        slots_.reset();
+        return;
+    }
     if (capacityFor >= std::numeric_limits<uint32_t>::max() / 2)
         throw std::length_error("dictionary of more than 2^31 entries");
     size_t size = 32;
     while (size / 2 < capacityFor) size *= 2;
-    slots_.assign(size, 0);
+    if (!slots_) slots_ = std::make_unique<std::vector<uint32_t>>();
+    slots_->assign(size, 0);
     for (size_t i = 0; i < entries_.size(); ++i) place(i);
 }
 
 void Dictionary::place(size_t position) {
-    const size_t mask = slots_.size() - 1;
+    std::vector<uint32_t>& slots = *slots_;
+    const size_t mask = slots.size() - 1;
     size_t slot = keyHash(entries_[position].first) & mask;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask;
-    slots_[slot] = static_cast<uint32_t>(position + 1);
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = static_cast<uint32_t>(position + 1);
 }
 
 bool Dictionary::operator==(const Dictionary& other) const {

@@ -46,35 +46,70 @@ struct Uid {
 };
 
 namespace detail {
-// Owns a T on the heap and copies it deeply, so that Value can hold a Dictionary
-// before Dictionary is complete.
-template <typename T>
-class Box {
-public:
-    Box() : pointer_(std::make_unique<T>()) {}
-    explicit Box(T value) : pointer_(std::make_unique<T>(std::move(value))) {}
-    Box(const Box& other) : pointer_(std::make_unique<T>(*other.pointer_)) {}
-    Box(Box&& other) noexcept : pointer_(std::move(other.pointer_)) {}
-    Box& operator=(const Box& other) {
-        if (this != &other) pointer_ = std::make_unique<T>(*other.pointer_);
-        return *this;
-    }
-    Box& operator=(Box&& other) noexcept {
-        pointer_ = std::move(other.pointer_);
-        return *this;
-    }
-    T& get() { return *pointer_; }
-    const T& get() const { return *pointer_; }
-
-private:
-    std::unique_ptr<T> pointer_;
-};
-
 struct Integer {
     uint64_t bits = 0;
     bool isUnsigned = false;  // set only for values above INT64_MAX
 };
 }  // namespace detail
+
+// An ordered dictionary from UTF-8 string keys to Values with unique keys. Setting an
+// existing key keeps its place; new keys go to the end.
+//
+// Declared before Value, which holds it in place (32 bytes: its entries and a pointer to
+// the position table that only larger dictionaries have); the members that need Value
+// complete are defined after it.
+class Dictionary {
+public:
+    using Entry = std::pair<std::string, Value>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    Dictionary() = default;
+    Dictionary(std::initializer_list<Entry> entries);
+    Dictionary(const Dictionary& other);
+    Dictionary(Dictionary&&) noexcept = default;
+    Dictionary& operator=(const Dictionary& other);
+    Dictionary& operator=(Dictionary&&) noexcept = default;
+    ~Dictionary();
+
+    size_t size() const;
+    bool empty() const;
+    const_iterator begin() const;
+    const_iterator end() const;
+    const Entry& entryAt(size_t position) const;
+    const std::vector<Entry>& entries() const { return entries_; }
+    std::vector<std::string> keys() const;
+
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
+    const Value* find(std::string_view key) const;
+    Value* find(std::string_view key);
+    // The value for the key, or a null Value.
+    const Value& get(std::string_view key) const;
+    void set(std::string key, Value value);
+    // The value for the key, inserting a null Value at the end when absent.
+    Value& operator[](const std::string& key);
+    bool remove(std::string_view key);
+    void clear();
+    void reserve(size_t count);
+
+    // Unordered, with Value's Foundation equality.
+    bool operator==(const Dictionary& other) const;
+    // Same entries in the same order, strictly.
+    bool sameAs(const Dictionary& other) const;
+
+private:
+    // Small dictionaries (most rows, most archives) are searched in order; larger ones
+    // keep an open-addressing table of entry positions (plus one; 0 is a free slot) keyed
+    // by the hash of the key: four bytes a slot and no second copy of any key.
+    static constexpr size_t kIndexThreshold = 16;
+    std::optional<size_t> position(std::string_view key) const;
+    void indexLastEntry();
+    void reindex(size_t capacityFor);
+    void place(size_t position);
+    size_t slotCount() const { return slots_ ? slots_->size() : 0; }
+
+    std::vector<Entry> entries_;
+    std::unique_ptr<std::vector<uint32_t>> slots_;  // absent while not needed
+};
 
 class Value {
 public:
@@ -178,58 +213,18 @@ public:
     static const Value& null();
 
 private:
-    std::variant<std::monostate, bool, detail::Integer, double, std::string, Bytes, Date, Array,
-                 detail::Box<Dictionary>, Uid, std::shared_ptr<Object>>
+    std::variant<std::monostate, bool, detail::Integer, double, std::string, Bytes, Date, Array, Dictionary, Uid,
+                 std::shared_ptr<Object>>
         storage_;
 };
 
-// An ordered dictionary from UTF-8 string keys to Values with unique keys. Setting an
-// existing key keeps its place; new keys go to the end.
-class Dictionary {
-public:
-    using Entry = std::pair<std::string, Value>;
-    using const_iterator = std::vector<Entry>::const_iterator;
+// Dictionary's members that need Value complete.
+inline size_t Dictionary::size() const { return entries_.size(); }
+inline bool Dictionary::empty() const { return entries_.empty(); }
+inline Dictionary::const_iterator Dictionary::begin() const { return entries_.begin(); }
+inline Dictionary::const_iterator Dictionary::end() const { return entries_.end(); }
+inline const Dictionary::Entry& Dictionary::entryAt(size_t position) const { return entries_[position]; }
 
-    Dictionary() = default;
-    Dictionary(std::initializer_list<Entry> entries);
-
-    size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    const_iterator begin() const { return entries_.begin(); }
-    const_iterator end() const { return entries_.end(); }
-    const Entry& entryAt(size_t position) const { return entries_[position]; }
-    const std::vector<Entry>& entries() const { return entries_; }
-    std::vector<std::string> keys() const;
-
-    bool contains(std::string_view key) const { return find(key) != nullptr; }
-    const Value* find(std::string_view key) const;
-    Value* find(std::string_view key);
-    // The value for the key, or a null Value.
-    const Value& get(std::string_view key) const;
-    void set(std::string key, Value value);
-    // The value for the key, inserting a null Value at the end when absent.
-    Value& operator[](const std::string& key);
-    bool remove(std::string_view key);
-    void clear();
-    void reserve(size_t count);
-
-    // Unordered, with Value's Foundation equality.
-    bool operator==(const Dictionary& other) const;
-    // Same entries in the same order, strictly.
-    bool sameAs(const Dictionary& other) const;
-
-private:
-    // Small dictionaries (most rows, most archives) are searched in order; larger ones
-    // keep an open-addressing table of entry positions (plus one; 0 is a free slot) keyed
-    // by the hash of the key: four bytes a slot and no second copy of any key.
-    static constexpr size_t kIndexThreshold = 16;
-    std::optional<size_t> position(std::string_view key) const;
-    void indexLastEntry();
-    void reindex(size_t capacityFor);
-    void place(size_t position);
-
-    std::vector<Entry> entries_;
-    std::vector<uint32_t> slots_;
-};
+static_assert(sizeof(Dictionary) <= sizeof(std::string), "a Dictionary in a Value makes it no larger");
 
 }  // namespace ovp

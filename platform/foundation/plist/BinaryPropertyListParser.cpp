@@ -147,7 +147,11 @@ bool BinaryPropertyListParser::parseString(uint64_t object, std::string& out) {
     if (!readCountAt(object, offset, count, payload)) return false;
     if (kind == 0x5) {
         if (!fits(object, payload, count, 1) || !spend(object, 32 + count)) return false;
-        out.assign(reinterpret_cast<const char*>(data_ + payload), count);
+        // A string for the tree is made at its size (assigning would leave up to twice the
+        // room, kept by the Value); Check mode reuses its buffer.
+        const char* text = reinterpret_cast<const char*>(data_ + payload);
+        if (building()) out = std::string(text, count);
+        else out.assign(text, count);
         if (!UnicodeText::isAscii(out)) return failAt(object, "ASCII string holds a byte above 0x7F");
         return true;
     }
@@ -156,6 +160,7 @@ bool BinaryPropertyListParser::parseString(uint64_t object, std::string& out) {
         out.clear();
         if (!UnicodeText::appendUtf16(data_ + payload, count, true, out))
             return failAt(object, "UTF-16 string holds an unpaired surrogate");
+        if (building()) out.shrink_to_fit();
         return true;
     }
     return failAt(object, "dictionary key is not a string");

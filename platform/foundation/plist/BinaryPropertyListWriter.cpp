@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,28 +93,41 @@ private:
     size_t count_ = 0;
 };
 
+// The file goes to the sink in chunks of about this size as it is made, so that a large
+// list is never held twice (and the buffer never grows by doubling past the file's size).
+constexpr size_t kChunkSize = size_t{1} << 20;
+
 class Writer : private PropertyListWriteRefusal {
 public:
-    Writer() : PropertyListWriteRefusal("binary property list") {}
+    explicit Writer(const BinaryPropertyListWriter::Sink& sink)
+        : PropertyListWriteRefusal("binary property list"), sink_(sink) {}
 
-    Result<Bytes> run(const Value& root) {
+    Status run(const Value& root) {
+        uint64_t references = 0;
+        if (!countReferences(root, 0, references)) return error();
+        references_.reserve(references);
         uint64_t rootNumber;
         if (!flatten(root, 0, rootNumber)) return error();
-        emit();
-        return std::move(out_);
+        // The tables that find shared scalars are done with before the file is made.
+        unique_ = ScalarTable();
+        if (!emit()) return error();
+        return success();
     }
 
 private:
     // One object of the file: a Value, or the text of a dictionary key.
+    // Sixteen bytes: a file of a million objects has a million of these beside the tree.
     struct FlatObject {
-        const Value* value;
-        const std::string* key;
-        uint64_t firstReference;  // where a container's references start in references_
+        const void* item;         // the Value, or the key's std::string
+        uint32_t firstReference;  // where a container's references start in references_
+        bool isKey;
+        const Value* value() const { return isKey ? nullptr : static_cast<const Value*>(item); }
+        const std::string* key() const { return isKey ? static_cast<const std::string*>(item) : nullptr; }
     };
 
     static ScalarKey keyOf(const FlatObject& object) {
-        if (!object.value) return {kString, 0, *object.key};
-        const Value& value = *object.value;
+        if (object.isKey) return {kString, 0, *object.key()};
+        const Value& value = *object.value();
         switch (value.type()) {
             case Value::Type::Boolean: return {kBoolean, value.boolean() ? 1u : 0u, {}};
             case Value::Type::Integer:
@@ -133,11 +148,28 @@ private:
     // not fit in memory).
     static constexpr uint64_t kMaxObjects = 0xFFFFFFF0ull;
 
+    // Every reference the file will hold (keys and values of dictionaries, elements of arrays),
+    // so that references_ is made once at its size. Stops at the depth flatten() refuses.
+    bool countReferences(const Value& value, size_t depth, uint64_t& count) {
+        if (depth >= PropertyListLimits::kMaxDepth) return true;
+        if (const Array* array = value.asArray()) {
+            count += array->size();
+            for (const Value& element : *array)
+                if (!countReferences(element, depth + 1, count)) return false;
+        } else if (const Dictionary* dictionary = value.asDictionary()) {
+            count += 2 * dictionary->size();
+            for (const auto& entry : *dictionary)
+                if (!countReferences(entry.second, depth + 1, count)) return false;
+        }
+        // References are kept in 32 bits, as object numbers are.
+        if (count > kMaxObjects) return fail("too many objects");
+        return true;
+    }
+
     // Gives the object number of an equal scalar written before, or numbers a new one.
     bool unique(const Value* value, const std::string* text, uint64_t& number) {
         if (objects_.size() >= kMaxObjects) return fail("too many objects");
-        FlatObject candidate{value, text, 0};
-        if (value && value->isString()) candidate.key = value->asString();
+        FlatObject candidate = value ? FlatObject{value, 0, false} : FlatObject{text, 0, true};
         ScalarKey key = keyOf(candidate);
         uint64_t next = objects_.size();
         number = unique_.findOrInsert(key, next, [this](uint64_t n) { return keyOf(objects_[n]); });
@@ -167,8 +199,8 @@ private:
                 if (objects_.size() >= kMaxObjects) return fail("too many objects");
                 const Array& array = *value.asArray();
                 number = objects_.size();
-                uint64_t first = references_.size();
-                objects_.push_back({&value, nullptr, first});
+                auto first = static_cast<uint32_t>(references_.size());
+                objects_.push_back({&value, first, false});
                 references_.resize(first + array.size());
                 for (size_t i = 0; i < array.size(); ++i) {
                     uint64_t element;
@@ -183,8 +215,8 @@ private:
                 const Dictionary& dictionary = *value.asDictionary();
                 size_t count = dictionary.size();
                 number = objects_.size();
-                uint64_t first = references_.size();
-                objects_.push_back({&value, nullptr, first});
+                auto first = static_cast<uint32_t>(references_.size());
+                objects_.push_back({&value, first, false});
                 references_.resize(first + 2 * count);
                 // All keys first, then all values, as Apple's writer orders them.
                 for (size_t i = 0; i < count; ++i) {
@@ -227,8 +259,31 @@ private:
 
     void putBytes(const void* bytes, size_t size) {
         const auto* begin = static_cast<const uint8_t*>(bytes);
+        if (size > kChunkSize / 2) {  // a large payload goes out as it is, not through the buffer
+            flush();
+            send(begin, size);
+            return;
+        }
         out_.insert(out_.end(), begin, begin + size);
     }
+
+    void send(const uint8_t* bytes, size_t size) {
+        if (failed_) return;
+        if (!sink_(std::span<const uint8_t>(bytes, size))) {
+            failed_ = true;
+            fail("cannot write");
+            return;
+        }
+        sent_ += size;
+    }
+
+    // Hands the buffer to the sink; after a refusal the rest is dropped.
+    void flush() {
+        send(out_.data(), out_.size());
+        out_.clear();
+    }
+
+    uint64_t position() const { return sent_ + out_.size(); }
 
     void putString(const std::string& text) {
         if (UnicodeText::isAscii(text)) {
@@ -242,12 +297,15 @@ private:
     }
 
     void putReferences(const FlatObject& object, size_t count) {
-        for (size_t i = 0; i < count; ++i) put(references_[object.firstReference + i], referenceSize_);
+        for (size_t i = 0; i < count; ++i) {
+            put(references_[object.firstReference + i], referenceSize_);
+            if (out_.size() >= kChunkSize) flush();
+        }
     }
 
     void putObject(const FlatObject& object) {
-        if (!object.value) return putString(*object.key);
-        const Value& value = *object.value;
+        if (object.isKey) return putString(*object.key());
+        const Value& value = *object.value();
         switch (value.type()) {
             case Value::Type::Boolean: out_.push_back(value.boolean() ? 0x09 : 0x08); break;
             case Value::Type::Integer:
@@ -293,20 +351,24 @@ private:
         }
     }
 
-    void emit() {
+    bool emit() {
         uint64_t count = objects_.size();
         referenceSize_ = widthFor(count);
-        out_.reserve(64 + references_.size() * referenceSize_ + count * 12);
+        out_.reserve(kChunkSize + 64);
         putBytes("bplist00", 8);
         std::vector<uint64_t> offsets;
         offsets.reserve(count);
         for (const FlatObject& object : objects_) {
-            offsets.push_back(out_.size());
+            offsets.push_back(position());
             putObject(object);
+            if (out_.size() >= kChunkSize) flush();
         }
-        uint64_t tableOffset = out_.size();
+        uint64_t tableOffset = position();
         unsigned offsetSize = widthFor(tableOffset);
-        for (uint64_t offset : offsets) put(offset, offsetSize);
+        for (uint64_t offset : offsets) {
+            put(offset, offsetSize);
+            if (out_.size() >= kChunkSize) flush();
+        }
         put(0, 5);  // unused
         put(0, 1);  // sort version
         put(offsetSize, 1);
@@ -314,17 +376,35 @@ private:
         put(count, 8);
         put(0, 8);  // the root is object 0
         put(tableOffset, 8);
+        flush();
+        return !failed_;
     }
 
-    std::vector<FlatObject> objects_;
-    std::vector<uint32_t> references_;
+    // In blocks rather than one vector: growing by doubling would hold the old and the new
+    // array at once, half again the objects' size at the peak.
+    std::deque<FlatObject> objects_;
+    std::vector<uint32_t> references_;  // reserved exactly before flattening
     ScalarTable unique_;
     unsigned referenceSize_ = 1;
-    Bytes out_;
+    const BinaryPropertyListWriter::Sink& sink_;
+    Bytes out_;           // what is made and not yet sent
+    uint64_t sent_ = 0;   // bytes the sink has taken
+    bool failed_ = false;
 };
 
 }  // namespace
 
-Result<Bytes> BinaryPropertyListWriter::write(const Value& value) { return Writer().run(value); }
+Result<Bytes> BinaryPropertyListWriter::write(const Value& value) {
+    Bytes out;
+    Sink sink = [&out](std::span<const uint8_t> chunk) {
+        out.insert(out.end(), chunk.begin(), chunk.end());
+        return true;
+    };
+    auto written = write(value, sink);
+    if (!written) return written.error();
+    return out;
+}
+
+Status BinaryPropertyListWriter::write(const Value& value, const Sink& sink) { return Writer(sink).run(value); }
 
 }  // namespace ovp

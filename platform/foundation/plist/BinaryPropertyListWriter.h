@@ -5,6 +5,10 @@
 // object is left unreferenced). Dictionaries keep their order. Our own code, like the reader.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <span>
+
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
@@ -15,6 +19,12 @@ public:
     // Null, Object values, invalid UTF-8, UIDs above 2^32-1 and nesting deeper than
     // PropertyListLimits::kMaxDepth give an error (no reader could take them back).
     static Result<Bytes> write(const Value& value);
+
+    // Receives the file in order, a chunk at a time; false stops the writer with an error.
+    using Sink = std::function<bool(std::span<const uint8_t> chunk)>;
+    // The same file, handed to `sink` in chunks of about a megabyte as it is made (a large
+    // list never sits in memory twice). After an error the sink may have had part of it.
+    static Status write(const Value& value, const Sink& sink);
 };
 
 }  // namespace ovp

@@ -89,10 +89,22 @@ Result<Value> PropertyList::read(const Bytes& bytes, PropertyListFormat* detecte
     return read(bytes.data(), bytes.size(), detected);
 }
 
+Result<Value> PropertyList::read(Bytes&& bytes, PropertyListFormat* detected) {
+    // XML parsed in place leaves nothing for the old-style reader to try after it, so that
+    // is done only where the old-style reader could not take the text anyway (a '<' root
+    // in old-style text is data, hex digits up to '>').
+    const bool xmlOnly = !bytes.empty() && !BinaryPropertyListReader::hasHeader(bytes.data(), bytes.size()) &&
+                         firstSignificantCharacter(bytes.data(), bytes.size()) == '<' &&
+                         !looksLikeOldStyleData(bytes.data(), bytes.size());
+    if (!xmlOnly) return read(bytes.data(), bytes.size(), detected);
+    if (detected) *detected = PropertyListFormat::Xml;
+    return XmlPropertyListReader::readInPlace(bytes.data(), bytes.size());
+}
+
 Result<Value> PropertyList::readFile(const std::filesystem::path& hostPath, PropertyListFormat* detected) {
     auto bytes = FileSystem::readFile(hostPath, PropertyListLimits::kMaxInputSize);
     if (!bytes) return bytes.error();
-    auto value = read(*bytes, detected);
+    auto value = read(std::move(*bytes), detected);
     if (!value) return withPath(value.error(), hostPath);
     return value;
 }
@@ -108,11 +120,12 @@ Result<Bytes> PropertyList::write(const Value& value, PropertyListFormat format)
 }
 
 Status PropertyList::write(const Value& value, PropertyListFormat format, const Sink& sink) {
-    if (format == PropertyListFormat::Xml) return XmlPropertyListWriter::write(value, sink);
-    auto bytes = write(value, format);
-    if (!bytes) return bytes.error();
-    if (!sink(*bytes)) return Error(kCocoaErrorDomain, kPropertyListWriteInvalidError, "property list: cannot write");
-    return success();
+    switch (format) {
+        case PropertyListFormat::Xml: return XmlPropertyListWriter::write(value, sink);
+        case PropertyListFormat::Binary: return BinaryPropertyListWriter::write(value, sink);
+        case PropertyListFormat::OpenStep: break;
+    }
+    return write(value, format).error();
 }
 
 Result<Dictionary> PropertyList::readStrings(const Bytes& bytes) {

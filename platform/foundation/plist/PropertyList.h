@@ -40,6 +40,10 @@ public:
     // Detects the form (bplist00 header, XML, else old-style text).
     static Result<Value> read(const uint8_t* data, size_t size, PropertyListFormat* detected = nullptr);
     static Result<Value> read(const Bytes& bytes, PropertyListFormat* detected = nullptr);
+    // The same from bytes the caller is done with: an XML document is parsed where it is
+    // rather than copied first (half the memory for a large file). The bytes are left
+    // overwritten.
+    static Result<Value> read(Bytes&& bytes, PropertyListFormat* detected = nullptr);
     // Failures to read the file come back as FileSystem reports them (POSIX domain); a
     // file that does not parse gives the reader's error with the path in front.
     static Result<Value> readFile(const std::filesystem::path& hostPath, PropertyListFormat* detected = nullptr);

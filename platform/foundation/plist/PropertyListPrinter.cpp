@@ -40,7 +40,25 @@ void appendData(const Bytes& data, std::string& out) {
 
 void indent(size_t level, std::string& out) { out.append(2 * level, ' '); }
 
-void printValue(const Value& value, size_t level, std::string& out) {
+// Where a listing goes: into `out`, which is handed to the sink (when there is one) each
+// time it holds a chunk, so that a large listing is not held whole.
+struct Listing {
+    static constexpr size_t kChunkSize = size_t{1} << 20;
+    std::string& out;
+    const PropertyListPrinter::Sink* sink = nullptr;
+    bool failed = false;
+
+    // False once the sink refused a chunk.
+    bool pass() {
+        if (!sink || out.size() < kChunkSize || failed) return !failed;
+        failed = !(*sink)(out);
+        out.clear();
+        return !failed;
+    }
+};
+
+bool printValue(const Value& value, size_t level, Listing& listing) {
+    std::string& out = listing.out;
     switch (value.type()) {
         case Value::Type::Null: out += "null"; break;
         case Value::Type::Boolean: out += value.boolean() ? "true" : "false"; break;
@@ -66,8 +84,9 @@ void printValue(const Value& value, size_t level, std::string& out) {
             for (size_t i = 0; i < array.size(); ++i) {
                 indent(level + 1, out);
                 out += std::to_string(i) + " => ";
-                printValue(array[i], level + 1, out);
+                if (!printValue(array[i], level + 1, listing)) return false;
                 out += '\n';
+                if (!listing.pass()) return false;
             }
             indent(level, out);
             out += ']';
@@ -78,8 +97,9 @@ void printValue(const Value& value, size_t level, std::string& out) {
             for (const auto& [key, element] : *value.asDictionary()) {
                 indent(level + 1, out);
                 out += '"' + key + "\" => ";
-                printValue(element, level + 1, out);
+                if (!printValue(element, level + 1, listing)) return false;
                 out += '\n';
+                if (!listing.pass()) return false;
             }
             indent(level, out);
             out += '}';
@@ -87,6 +107,7 @@ void printValue(const Value& value, size_t level, std::string& out) {
         }
         case Value::Type::Object: out += "<object>"; break;
     }
+    return true;
 }
 
 }  // namespace
@@ -98,8 +119,18 @@ std::string PropertyListPrinter::print(const Value& value) {
 }
 
 void PropertyListPrinter::print(const Value& value, std::string& out) {
-    printValue(value, 0, out);
+    Listing listing{out};
+    printValue(value, 0, listing);
     out += '\n';
+}
+
+bool PropertyListPrinter::print(const Value& value, const Sink& sink) {
+    std::string out;
+    out.reserve(Listing::kChunkSize + 4096);
+    Listing listing{out, &sink};
+    if (!printValue(value, 0, listing)) return false;
+    out += '\n';
+    return sink(out);
 }
 
 }  // namespace ovp

@@ -14,7 +14,9 @@
 // bytes, as Foundation describes data.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/Value.h"
 
@@ -25,6 +27,10 @@ public:
     // The listing, ending with a newline.
     static std::string print(const Value& value);
     static void print(const Value& value, std::string& out);
+    // The same listing handed to `sink` in chunks of about a megabyte as it is made (a large
+    // listing is never held whole); false from the sink stops it, and print answers false.
+    using Sink = std::function<bool(std::string_view chunk)>;
+    static bool print(const Value& value, const Sink& sink);
 };
 
 }  // namespace ovp

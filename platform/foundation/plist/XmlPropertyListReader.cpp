@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -32,15 +33,21 @@ Error corrupt(std::string description) {
 }
 
 // Where each line of the decoded document starts, so that an error can name the line where
-// reading stopped (the parser works in place, so the text is gone by then).
+// reading stopped (the parser works in place, so the text is gone by then). Four bytes a
+// line (documents stay below PropertyListLimits::kMaxInputSize), counted first so that the
+// table is made once at its size.
 class LineTable {
 public:
     explicit LineTable(std::string_view text) {
-        for (size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) newlines_.push_back(i);
+        newlines_.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')));
+        for (size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1))
+            newlines_.push_back(static_cast<uint32_t>(i));
     }
     // The 1-based line of a byte offset.
     size_t lineOf(size_t offset) const {
-        return 1 + static_cast<size_t>(std::lower_bound(newlines_.begin(), newlines_.end(), offset) - newlines_.begin());
+        auto end = std::lower_bound(newlines_.begin(), newlines_.end(), offset,
+                                    [](uint32_t newline, size_t at) { return newline < at; });
+        return 1 + static_cast<size_t>(end - newlines_.begin());
     }
     Error corruptAt(size_t offset, const std::string& description) const {
         size_t line = lineOf(offset);
@@ -50,8 +57,9 @@ public:
     }
 
 private:
-    std::vector<size_t> newlines_;
+    std::vector<uint32_t> newlines_;
 };
+static_assert(PropertyListLimits::kMaxInputSize <= UINT32_MAX, "line offsets are kept in 32 bits");
 
 bool startsWith(std::string_view text, size_t position, std::string_view prefix) {
     return text.size() - position >= prefix.size() && text.compare(position, prefix.size(), prefix) == 0;
@@ -98,27 +106,31 @@ std::string declaredEncoding(std::string_view text) {
     return std::string(declaration.substr(position + 1, close - position - 1));
 }
 
+using Decoded = std::optional<std::string>;
+
 // The document as UTF-8, by the rules a device applies: a byte-order mark first, then a
-// zero among the first two bytes for 16-bit text, then the declared encoding.
-Result<std::string> decodeDocument(const uint8_t* data, size_t size) {
-    auto sixteen = [&](size_t skip, bool bigEndian) -> Result<std::string> {
+// zero among the first two bytes for 16-bit text, then the declared encoding. No string
+// when the bytes from `start` on are the document's UTF-8 as they are (checked valid).
+Result<Decoded> decodeDocument(const uint8_t* data, size_t size, size_t& start) {
+    start = 0;
+    auto sixteen = [&](size_t skip, bool bigEndian) -> Result<Decoded> {
         if ((size - skip) % 2) return corrupt("UTF-16 document with an odd number of bytes");
         std::string out;
         if (!UnicodeText::appendUtf16(data + skip, (size - skip) / 2, bigEndian, out))
             return corrupt("invalid UTF-16 (unpaired surrogate)");
-        return out;
+        return Decoded(std::move(out));
     };
-    auto thirtyTwo = [&](bool bigEndian) -> Result<std::string> {
+    auto thirtyTwo = [&](bool bigEndian) -> Result<Decoded> {
         if ((size - 4) % 4) return corrupt("UTF-32 document whose size is not a multiple of 4");
         std::string out;
         if (!UnicodeText::appendUtf32(data + 4, (size - 4) / 4, bigEndian, out)) return corrupt("invalid UTF-32");
-        return out;
+        return Decoded(std::move(out));
     };
     if (size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0xFE && data[3] == 0xFF) return thirtyTwo(true);
     if (size >= 4 && data[0] == 0xFF && data[1] == 0xFE && data[2] == 0 && data[3] == 0) return thirtyTwo(false);
     if (size >= 2 && data[0] == 0xFE && data[1] == 0xFF) return sixteen(2, true);
     if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) return sixteen(2, false);
-    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) data += 3, size -= 3;
+    if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) data += 3, size -= 3, start = 3;
     else if (size >= 2 && (data[0] == 0 || data[1] == 0)) return sixteen(0, data[0] == 0);
 
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -126,7 +138,7 @@ Result<std::string> decodeDocument(const uint8_t* data, size_t size) {
     if (encoding.empty() || encoding == "utf-8" || encoding == "utf8" || encoding == "us-ascii" ||
         encoding == "ascii") {
         if (!UnicodeText::isValidUtf8(text)) return corrupt("invalid UTF-8");
-        return std::string(text);
+        return Decoded();
     }
     if (encoding.starts_with("utf-16") || encoding.starts_with("utf-32") || encoding.starts_with("ucs"))
         return corrupt("document declares " + encoding + " but is not 16- or 32-bit text");
@@ -140,7 +152,7 @@ Result<std::string> decodeDocument(const uint8_t* data, size_t size) {
     status = U_ZERO_ERROR;
     ucnv_convert("UTF-8", encoding.c_str(), out.data(), length, text.data(), sourceLength, &status);
     if (U_FAILURE(status)) return corrupt("cannot convert from \"" + encoding + "\"");
-    return out;
+    return Decoded(std::move(out));
 }
 
 struct Extent {
@@ -464,6 +476,13 @@ private:
     // The text content of a leaf element; a comment, a processing instruction or an
     // element inside it is an error.
     bool textOf(pugi::xml_node element, std::string& out) {
+        // Most text is one run without references: made at its size (appending would
+        // leave up to twice the room, kept by the Value).
+        std::string_view whole = element.value();
+        if (!element.first_child() && whole.find('&') == std::string_view::npos) {
+            out = std::string(whole);
+            return true;
+        }
         out.clear();
         if (!appendDecoded(element.value(), out)) return failIn(element, "holds an unknown or malformed entity");
         for (pugi::xml_node child : element.children()) {
@@ -541,9 +560,19 @@ private:
         return fail("unknown element " + tag(name));
     }
 
+    // The elements among a node's children: containers are made at their size, with no
+    // capacity left over once the file is read.
+    static size_t elementCount(pugi::xml_node element) {
+        size_t count = 0;
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+            count += child.type() == pugi::node_element;
+        return count;
+    }
+
     bool convertArray(pugi::xml_node element, size_t depth, Value& out) {
         if (!enter(element, depth) || !leadingTextIsSpace(element)) return false;
         Array array;
+        array.reserve(elementCount(element));
         for (pugi::xml_node child : element.children()) {
             if (child.type() != pugi::node_element) {
                 if (!isIgnorable(child, element)) return false;
@@ -560,6 +589,7 @@ private:
     bool convertDictionary(pugi::xml_node element, size_t depth, Value& out) {
         if (!enter(element, depth) || !leadingTextIsSpace(element)) return false;
         Dictionary dictionary;
+        dictionary.reserve(elementCount(element) / 2);  // fewer when a key repeats
         std::optional<std::string> key;
         for (pugi::xml_node child : element.children()) {
             if (child.type() != pugi::node_element) {
@@ -601,30 +631,53 @@ private:
 
 }  // namespace
 
-Result<Value> XmlPropertyListReader::read(const uint8_t* data, size_t size) {
-    if (size > PropertyListLimits::kMaxInputSize) return corrupt("document is larger than the size limit");
-    auto decoded = decodeDocument(data, size);
-    if (!decoded) return decoded.error();
-    std::string& document = *decoded;
-    if (document.find('\0') != std::string::npos) return corrupt("document holds a NUL character");
+namespace {
+
+// Reads the UTF-8 document at [text, text + size), which pugixml overwrites as it parses.
+Result<Value> readDocument(char* text, size_t size) {
+    std::string_view document(text, size);
+    if (document.find('\0') != std::string_view::npos) return corrupt("document holds a NUL character");
     LineTable lines(document);
     auto extent = endOfFirstElement(document, lines);
     if (!extent) return extent.error();
-    document.resize(extent->end);
+    document = document.substr(0, extent->end);
 
     // Text stays exactly as written (no end-of-line or entity processing by pugixml), and
     // a leaf's text is stored in the element itself, which halves the nodes of a plist.
     unsigned flags = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_embed_pcdata;
     // White space next to a CDATA section belongs to the string; elsewhere only white
     // space that is all of an element's text matters, which keeps the tree small.
-    flags |= document.find("<![CDATA[") != std::string::npos ? pugi::parse_ws_pcdata : pugi::parse_ws_pcdata_single;
-    // Parsed in place: the decoded copy is ours, so pugixml need not make another.
+    flags |= document.find("<![CDATA[") != std::string_view::npos ? pugi::parse_ws_pcdata
+                                                                    : pugi::parse_ws_pcdata_single;
+    // Parsed in place: the text is ours to overwrite, so pugixml need not copy it.
     pugi::xml_document xml;
-    pugi::xml_parse_result parsed = xml.load_buffer_inplace(document.data(), document.size(), flags, pugi::encoding_utf8);
+    pugi::xml_parse_result parsed = xml.load_buffer_inplace(text, document.size(), flags, pugi::encoding_utf8);
     if (!parsed)
         return lines.corruptAt(static_cast<size_t>(parsed.offset),
                                std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset));
     return Converter(extent->selfClosedData, lines).run(xml);
+}
+
+}  // namespace
+
+Result<Value> XmlPropertyListReader::read(const uint8_t* data, size_t size) {
+    if (size > PropertyListLimits::kMaxInputSize) return corrupt("document is larger than the size limit");
+    size_t start;
+    auto decoded = decodeDocument(data, size, start);
+    if (!decoded) return decoded.error();
+    // pugixml overwrites what it parses, so the caller's bytes are copied first.
+    std::string document =
+        *decoded ? std::move(**decoded) : std::string(reinterpret_cast<const char*>(data) + start, size - start);
+    return readDocument(document.data(), document.size());
+}
+
+Result<Value> XmlPropertyListReader::readInPlace(uint8_t* data, size_t size) {
+    if (size > PropertyListLimits::kMaxInputSize) return corrupt("document is larger than the size limit");
+    size_t start;
+    auto decoded = decodeDocument(data, size, start);
+    if (!decoded) return decoded.error();
+    if (*decoded) return readDocument((*decoded)->data(), (*decoded)->size());
+    return readDocument(reinterpret_cast<char*>(data) + start, size - start);
 }
 
 }  // namespace ovp

@@ -16,6 +16,9 @@ namespace ovp {
 class XmlPropertyListReader {
 public:
     static Result<Value> read(const uint8_t* data, size_t size);
+    // The same, parsing the bytes where they are when they are already the document's UTF-8
+    // (no second copy of a large file); they are left overwritten either way.
+    static Result<Value> readInPlace(uint8_t* data, size_t size);
 };
 
 }  // namespace ovp

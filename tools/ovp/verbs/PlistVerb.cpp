@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/files/FileSystem.h"
 #include "platform/foundation/files/OutputFile.h"
@@ -53,8 +54,7 @@ ovp::Bytes readInput(const std::string& path) {
 }
 
 ovp::Value readPropertyList(const std::string& path) {
-    ovp::Bytes bytes = readInput(path);
-    auto value = ovp::PropertyList::read(bytes);
+    auto value = ovp::PropertyList::read(readInput(path));
     if (!value) throw CommandError(displayName(path) + ": " + value.error().description);
     return std::move(*value);
 }
@@ -70,10 +70,10 @@ public:
             transcoder_.emplace(*opened);
             return;
         }
-        auto value = ovp::PropertyList::read(bytes_);
+        auto value = ovp::PropertyList::read(std::move(bytes_));
+        bytes_ = ovp::Bytes();
         if (!value) throw CommandError(displayName(path) + ": " + value.error().description);
         value_ = std::move(*value);
-        bytes_ = ovp::Bytes();
     }
     ConversionSource(const ConversionSource&) = delete;
     ConversionSource& operator=(const ConversionSource&) = delete;
@@ -88,12 +88,6 @@ private:
     std::optional<ovp::BinaryPropertyListToXml> transcoder_;
     ovp::Value value_;
 };
-
-void writeStandardOutput(const void* data, size_t size) {
-    errno = 0;
-    if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0)
-        throw CommandError(std::string("cannot write to standard output: ") + std::strerror(errno ? errno : EIO));
-}
 
 struct ConvertOptions {
     std::string input;
@@ -156,8 +150,20 @@ void convert(const ConvertOptions& options) {
 
 void show(const std::string& input) {
     reportClosedPipes();
-    std::string listing = ovp::PropertyListPrinter::print(readPropertyList(input));
-    writeStandardOutput(listing.data(), listing.size());
+    // Written as it is made: a large list's listing is not held beside its tree.
+    int failure = 0;
+    bool written = ovp::PropertyListPrinter::print(readPropertyList(input), [&failure](std::string_view chunk) {
+        errno = 0;
+        if (std::fwrite(chunk.data(), 1, chunk.size(), stdout) == chunk.size()) return true;
+        failure = errno ? errno : EIO;
+        return false;
+    });
+    errno = 0;
+    if (written && std::fflush(stdout) != 0) {
+        failure = errno ? errno : EIO;
+        written = false;
+    }
+    if (!written) throw CommandError(std::string("cannot write to standard output: ") + std::strerror(failure));
 }
 
 const ovp::cli::VerbRegistration registration(10, {"plist"}, [](CLI::App& app) {

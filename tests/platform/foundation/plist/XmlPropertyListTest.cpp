@@ -219,13 +219,17 @@ TEST(XmlPropertyListWriter, StreamsTheSameBytesInChunks) {
     EXPECT_GT(chunks, 2u);
     EXPECT_TRUE(streamed == whole) << "streamed " << streamed.size() << " bytes, whole " << whole.size();
 
-    // The binary form goes through the sink too.
+    // The binary form goes through the sink in chunks too.
     Bytes binary;
+    chunks = 0;
     ASSERT_TRUE(PropertyList::write(value, PropertyListFormat::Binary, [&](std::span<const uint8_t> chunk) {
         binary.insert(binary.end(), chunk.begin(), chunk.end());
+        ++chunks;
         return true;
     }));
+    EXPECT_GT(chunks, 2u);
     EXPECT_TRUE(binary == *PropertyList::write(value, PropertyListFormat::Binary));
+    EXPECT_TRUE(PropertyList::read(binary)->sameAs(value));
 }
 
 TEST(XmlPropertyListWriter, StopsWhenTheSinkFails) {
@@ -236,6 +240,15 @@ TEST(XmlPropertyListWriter, StopsWhenTheSinkFails) {
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(calls, 2u);
     EXPECT_NE(written.error().description.find("cannot write"), std::string::npos);
+
+    // The binary form stops at the first refused chunk as well.
+    calls = 0;
+    auto binary = PropertyList::write(largeList(), PropertyListFormat::Binary, [&](std::span<const uint8_t>) {
+        return ++calls < 2;
+    });
+    ASSERT_FALSE(binary.ok());
+    EXPECT_EQ(calls, 2u);
+    EXPECT_NE(binary.error().description.find("cannot write"), std::string::npos);
 
     // A value XML cannot carry after the first chunk: the writer's own error.
     Value bad(Array{largeList(), Value()});
@@ -451,6 +464,38 @@ TEST(XmlPropertyListReader, ErrorsNameTheLineWhereReadingStopped) {
     auto value = PropertyList::read(binary);
     ASSERT_FALSE(value.ok());
     EXPECT_EQ(value.error().line, 0u);
+}
+
+// Bytes handed over (read(Bytes&&)) are parsed where they are: the same values, forms and
+// errors as from bytes the reader must copy, for every encoding and for old-style text
+// that starts like XML.
+TEST(XmlPropertyListReader, ReadsHandedOverBytesAsItReadsACopy) {
+    const std::string cases[] = {
+        document("<dict>\n\t<key>k</key>\n\t<string>v &amp; w</string>\n</dict>\n"),
+        "\xEF\xBB\xBF" + document("<array><integer>7</integer><data>AAE=</data></array>"),
+        utf16(document("<string>sixteen</string>"), false, true),
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>Gr\xF6\xDF" "e</string></plist>",
+        document("<string><![CDATA[ <raw> ]]></string>") + "trailing text a device ignores",
+        document("<array>\n\t<integer>1</integer>\n\t<integer>x</integer>\n</array>\n"),
+        document("<dict>\n<key>a</key>\n</array>\n"),
+        "<0fa1 b2>",  // old-style data
+        "<0fa1 zz>",  // neither
+        "<plist><string>\xC3\x28</string></plist>",
+    };
+    for (const auto& text : cases) {
+        const Bytes bytes = toBytes(text);
+        PropertyListFormat copiedForm = PropertyListFormat::Binary, handedForm = PropertyListFormat::Binary;
+        auto copied = PropertyList::read(bytes, &copiedForm);
+        auto handed = PropertyList::read(Bytes(bytes), &handedForm);
+        ASSERT_EQ(handed.ok(), copied.ok()) << text;
+        EXPECT_EQ(handedForm, copiedForm) << text;
+        if (copied) {
+            EXPECT_TRUE(handed->sameAs(*copied)) << text;
+        } else {
+            EXPECT_EQ(handed.error().description, copied.error().description) << text;
+            EXPECT_EQ(handed.error().line, copied.error().line) << text;
+        }
+    }
 }
 
 TEST(XmlPropertyListReader, RefusesNumbersAndDatesOutsideTheirSyntax) {
