@@ -23,12 +23,14 @@ Class::Class(std::string name, Class* superclass, Factory factory)
 Class::~Class() = default;
 
 Class* Class::named(std::string_view name) {
+    if (registry().namedClassesPending()) registry().makeNamedClasses();
     std::shared_lock lock(registry().mutex());
     return registry().find(name);
 }
 
 Class* Class::define(std::string_view name, Class* superclass) {
     if (name.empty() || !superclass) return nullptr;
+    if (registry().namedClassesPending()) registry().makeNamedClasses();  // their names come first
     std::unique_lock lock(registry().mutex());
     if (registry().find(name)) return nullptr;
     Class* defined =

@@ -24,8 +24,9 @@
 // OVP_IMPL(setContinuous)) registers "isContinuous" and "setContinuous:". Either half
 // takes whatever method() takes (OVP_IMPL, a lambda, an Implementation).
 //
-// The class is registered before main (and on first use through Class::of<MyPage>(), its
-// superclasses first), so Class::named("MyPage")->createInstance() makes a MyPage (it needs
+// The class is known by name from before main (and made on first use through
+// Class::of<MyPage>() or a lookup by name, its superclasses first), so
+// Class::named("MyPage")->createInstance() makes a MyPage (it needs
 // a public default constructor, or builder.factory(...)). Method implementations are
 // OVP_IMPL(member) for a member function (OVP_IMPL(member, Signature) picks one of an
 // overload set: OVP_IMPL(reloadSpecifier, void(const std::shared_ptr<PSSpecifier>&, bool))),
@@ -291,6 +292,16 @@ ClassImplementation bindClassFunction(F function) {
     }
 }
 
+// A class OVP_DEFINE_CLASS names before main. Its constructor only notes it (out of line, in
+// one place): the class itself is made when a class is first looked up by name, or earlier
+// through its C++ type. Running each class's own code before main touched code pages all
+// over the program, most of a small command's start.
+struct NamedClass {
+    explicit NamedClass(Class* (*make)());
+    Class* (*const make)();
+    NamedClass* next = nullptr;
+};
+
 // Makes the runtime class of T: superclass first, then T's own declaration, then its name.
 template <typename T>
 Class* declareClass() {
@@ -448,8 +459,8 @@ public:                                                             \
 // In the class's source file, followed by the body that declares its methods through
 // `builder`. Registers the class before main.
 #define OVP_DEFINE_CLASS(Name)                                                            \
-    [[maybe_unused]] static ::ovp::Class* const OVP_RUNTIME_CONCAT(ovpRuntimeClass, __LINE__) = \
-        ::ovp::Class::of<Name>();                                                         \
+    [[maybe_unused]] static ::ovp::detail::NamedClass OVP_RUNTIME_CONCAT(ovpRuntimeClass, __LINE__){ \
+        &::ovp::Class::of<Name>};                                                         \
     void Name::declareRuntime([[maybe_unused]] ::ovp::ClassBuilder<Name>& builder)
 
 // A member function of the class being declared, as a method implementation.

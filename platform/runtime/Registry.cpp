@@ -34,6 +34,37 @@ void Registry::noteImplementation(std::string_view selector, bool native) {
         overlappingSelectors_.fetch_add(1, std::memory_order_release);
 }
 
+void Registry::noteNamedClass(NamedClass* named) {
+    std::lock_guard lock(namedMutex_);
+    (namedLast_ ? namedLast_->next : namedFirst_) = named;
+    namedLast_ = named;
+    namedPending_.store(true, std::memory_order_release);
+}
+
+void Registry::makeNamedClasses() {
+    // Held while they are made, so that a lookup on another thread waits for all of them.
+    std::lock_guard making(declarationMutex_);
+    for (;;) {
+        NamedClass* first = nullptr;
+        {
+            std::lock_guard lock(namedMutex_);
+            first = namedFirst_;
+            namedFirst_ = namedLast_ = nullptr;
+            if (!first) {
+                namedPending_.store(false, std::memory_order_release);
+                return;
+            }
+        }
+        for (NamedClass* named = first; named;) {
+            NamedClass* next = named->next;  // read first: making may note more
+            named->make();
+            named = next;
+        }
+    }
+}
+
+NamedClass::NamedClass(Class* (*makeClass)()) : make(makeClass) { Registry::shared().noteNamedClass(this); }
+
 void Registry::deferCategory(std::function<void()> apply) {
     std::lock_guard lock(declarationMutex_);
     pendingCategories_.push_back(std::move(apply));

@@ -67,6 +67,12 @@ public:
     // nothing while a declaration or this very loop is running further up the stack: a
     // category must not land in a class whose declaration has not finished.
     void applyPendingCategories();
+    // Classes named before main and not made yet (OVP_DEFINE_CLASS's NamedClass).
+    void noteNamedClass(NamedClass* named);
+    bool namedClassesPending() const { return namedPending_.load(std::memory_order_acquire); }
+    // Makes them, in the order they were noted. Never called holding mutex().
+    void makeNamedClasses();
+
     // Marks a class declaration running (caller holds declarationMutex()).
     void beginDeclaration() { ++declarationsRunning_; }
     void endDeclaration() { --declarationsRunning_; }
@@ -87,6 +93,10 @@ private:
     std::deque<std::function<void()>> pendingCategories_;  // guarded by declarationMutex_
     std::atomic<size_t> pendingCount_{0};
     int declarationsRunning_ = 0;  // guarded by declarationMutex_
+    std::mutex namedMutex_;
+    NamedClass* namedFirst_ = nullptr;  // guarded by namedMutex_
+    NamedClass* namedLast_ = nullptr;   // guarded by namedMutex_
+    std::atomic<bool> namedPending_{false};
     bool applyingCategories_ = false;  // guarded by declarationMutex_
 };
 
