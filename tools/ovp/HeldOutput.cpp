@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/foundation/files/FileSystem.h"
+
 namespace ovp::cli {
 namespace {
 
@@ -18,9 +20,7 @@ Error outputError(int code, const std::string& what) {
 
 // An unnamed file of the temporary folder, or -1 with errno set.
 int unnamedTemporaryFile() {
-    std::error_code failure;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(failure);
-    if (failure) folder = "/tmp";
+    const std::filesystem::path folder = FileSystem::temporaryFolder();
     int file = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_EXCL, 0600);
     if (file >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != ENOENT)) return file;
     // A file system without unnamed files: a named one, unlinked at once.

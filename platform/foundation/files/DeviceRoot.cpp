@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/foundation/files/FileSystem.h"
+
 namespace ovp {
 namespace {
 
@@ -201,10 +203,7 @@ std::filesystem::path DeviceRoot::defaultRoot() {
     if (dataHome && dataHome[0] == '/') return fs::path(dataHome) / "ovp" / "device";
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/' && home[1] != '\0') return fs::path(home) / ".local" / "share" / "ovp" / "device";
-    std::error_code ignored;
-    fs::path temporary = fs::temp_directory_path(ignored);
-    if (temporary.empty()) temporary = "/tmp";
-    return temporary / ("ovp-device-" + std::to_string(::getuid()));
+    return FileSystem::temporaryFolder() / ("ovp-device-" + std::to_string(::getuid()));
 }
 
 Result<std::filesystem::path> DeviceRoot::hostPath(std::string_view devicePath) {

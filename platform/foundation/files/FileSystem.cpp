@@ -4,6 +4,7 @@
 #include "platform/foundation/files/FileSystem.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +114,19 @@ Result<Bytes> FileSystem::readFile(const std::filesystem::path& path, size_t max
         bytes.insert(bytes.end(), buffer, buffer + count);
     }
     return bytes;
+}
+
+fs::path FileSystem::temporaryFolder() {
+    std::error_code failure;
+    fs::path folder = fs::temp_directory_path(failure);
+    return failure || folder.empty() ? fs::path("/tmp") : folder;
+}
+
+Result<fs::path> FileSystem::createPrivateFolder(std::string_view prefix) {
+    // mkdtemp replaces the trailing Xs with a unique name and makes the folder 0700.
+    std::string pattern = (temporaryFolder() / (std::string(prefix) + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) return posixError(errno, "cannot make a private folder", pattern);
+    return fs::path(pattern);
 }
 
 Result<std::pair<fs::path, int>> FileSystem::createTemporaryFileBeside(const fs::path& path, unsigned mode) {

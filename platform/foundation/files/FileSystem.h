@@ -74,6 +74,12 @@ public:
     static Result<std::pair<std::filesystem::path, int>> createTemporaryFileBeside(const std::filesystem::path& path,
                                                                                 unsigned mode);
 
+    // The host's folder for temporary files: $TMPDIR when it names a folder, else /tmp.
+    static std::filesystem::path temporaryFolder();
+    // A new folder there only this user may enter, "<prefix>-<random>"; an errno-coded POSIX
+    // error when it cannot be made. The caller removes it.
+    static Result<std::filesystem::path> createPrivateFolder(std::string_view prefix);
+
     // A POSIX-domain error "<what> <path>: <reason of errno>".
     static Error posixError(int code, const std::string& what, const std::filesystem::path& path);
 };

@@ -53,9 +53,7 @@ std::optional<std::string> resolve(const std::string& program) {
 class TemporaryFolder {
 public:
     TemporaryFolder() {
-        // mkdtemp replaces the trailing Xs with a unique name.
-        std::string pattern = (fs::temp_directory_path() / "ovp-shot-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
+        if (auto made = FileSystem::createPrivateFolder("ovp-shot")) path_ = *made;
     }
     ~TemporaryFolder() {
         std::error_code error;
